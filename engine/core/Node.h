@@ -1,0 +1,180 @@
+#pragma once
+// The scene-graph node: transform, hierarchy, life cycle, actions and timers.
+//
+// Transform: position is the anchor point's place in the parent; the anchor is a fraction of the
+// content size (0,0 = bottom-left, 0.5,0.5 = centre). Rotation is in degrees, clockwise. Scale x
+// and y are independent. The node-to-parent transform is
+//   translate(position) * rotate(-rotation) * scale(sx, sy) * translate(-anchor * contentSize).
+// Children are kept sorted by z order, ties in arrival order (the order they were added).
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/core/Types.h"
+
+namespace engine {
+
+class Action;
+class DrawList;
+class Scheduler;
+class ActionManager;
+class Touch;
+
+class Node : public Ref {
+public:
+    static constexpr int kInvalidTag = -1;
+
+    static Node* create();
+    // Building hook of every node class; returns false when the node cannot be built.
+    virtual bool init();
+
+    // --- hierarchy ---------------------------------------------------------------------------
+    virtual void addChild(Node* child);
+    virtual void addChild(Node* child, int zOrder);
+    virtual void addChild(Node* child, int zOrder, int tag);
+    // cleanup = true also stops the child's actions and timers (the usual case).
+    void removeFromParent();
+    void removeFromParentAndCleanup(bool cleanup);
+    virtual void removeChild(Node* child, bool cleanup = true);
+    void removeChildByTag(int tag, bool cleanup = true);
+    virtual void removeAllChildren(bool cleanup = true);
+    Node* getChildByTag(int tag) const;
+    const std::vector<Node*>& getChildren() const { return children_; }
+    std::size_t getChildrenCount() const { return children_.size(); }
+    Node* getParent() const { return parent_; }
+    void reorderChild(Node* child, int zOrder);
+    int getZOrder() const { return zOrder_; }
+    void setZOrder(int z);
+
+    // --- properties --------------------------------------------------------------------------
+    void setPosition(Vec2 p);
+    void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
+    Vec2 getPosition() const { return position_; }
+    float getPositionX() const { return position_.x; }
+    float getPositionY() const { return position_.y; }
+    void setPositionX(float x) { setPosition({x, position_.y}); }
+    void setPositionY(float y) { setPosition({position_.x, y}); }
+    void setAnchorPoint(Vec2 a);
+    Vec2 getAnchorPoint() const { return anchor_; }
+    virtual void setContentSize(Size s);
+    Size getContentSize() const { return contentSize_; }
+    void setScale(float s);
+    void setScale(float sx, float sy);
+    void setScaleX(float s);
+    void setScaleY(float s);
+    float getScaleX() const { return scaleX_; }
+    float getScaleY() const { return scaleY_; }
+    float getScale() const;  // scale x; meaningful when x and y agree
+    void setRotation(float degreesClockwise);
+    float getRotation() const { return rotation_; }
+    virtual void setVisible(bool v) { visible_ = v; }
+    bool isVisible() const { return visible_; }
+    virtual void setOpacity(uint8_t o);
+    uint8_t getOpacity() const { return opacity_; }
+    virtual void setColor(Color3B c) { color_ = c; }
+    Color3B getColor() const { return color_; }
+    // Children's opacity is multiplied by this node's when cascading is on (menus, items).
+    void setCascadeOpacityEnabled(bool on) { cascadeOpacity_ = on; }
+    bool isCascadeOpacityEnabled() const { return cascadeOpacity_; }
+    void setTag(int tag) { tag_ = tag; }
+    int getTag() const { return tag_; }
+    void setName(std::string n) { name_ = std::move(n); }
+    const std::string& getName() const { return name_; }
+
+    // --- transforms and spaces ---------------------------------------------------------------
+    const AffineTransform& nodeToParentTransform() const;
+    AffineTransform nodeToWorldTransform() const;
+    AffineTransform worldToNodeTransform() const;
+    Vec2 convertToNodeSpace(Vec2 world) const;
+    Vec2 convertToWorldSpace(Vec2 local) const;
+    // Touch location (GL coordinates) into this node's space.
+    Vec2 convertTouchToNodeSpace(const Touch* touch) const;
+    // The content rectangle after the node-to-parent transform: axis-aligned, in parent space.
+    Rect getBoundingBox() const;
+    // True when this node and every ancestor are visible.
+    bool isVisibleInTree() const;
+
+    // --- life cycle --------------------------------------------------------------------------
+    // onEnter / onExit run when the node joins / leaves a running scene (recursively).
+    virtual void onEnter();
+    virtual void onExit();
+    // Stops this node's actions and timers and those of its children.
+    virtual void cleanup();
+    bool isRunning() const { return running_; }
+    // The scene this node belongs to, if any.
+    Node* getSceneRoot() const;
+
+    // --- actions -----------------------------------------------------------------------------
+    Action* runAction(Action* action);
+    void stopAllActions();
+    void stopAction(Action* action);
+    void stopActionByTag(int tag);
+    Action* getActionByTag(int tag) const;
+    unsigned getNumberOfRunningActions() const;
+
+    // --- timers ------------------------------------------------------------------------------
+    using TimerCallback = std::function<void(float dt)>;
+    static constexpr unsigned kRepeatForever = 0xfffffffeu;
+    // Calls `cb` every `interval` seconds (0 = every frame) after `delay`, `repeat` + 1 times in
+    // all (kRepeatForever: until unscheduled). A key already pending on this node is left as is.
+    void schedule(TimerCallback cb, const std::string& key, float interval = 0,
+                  unsigned repeat = kRepeatForever, float delay = 0);
+    void scheduleOnce(TimerCallback cb, const std::string& key, float delay);
+    void unschedule(const std::string& key);
+    bool isScheduled(const std::string& key) const;
+    void unscheduleAllCallbacks();
+    // Per-frame update(dt), called before the other timers of the frame.
+    void scheduleUpdate();
+    void unscheduleUpdate();
+    virtual void update(float dt) {}
+    // Pauses / resumes this node's actions and timers.
+    void pause();
+    void resume();
+
+    // --- drawing -----------------------------------------------------------------------------
+    // Walks the subtree in z order: children with z < 0, this node, the other children.
+    virtual void visit(DrawList& out, const AffineTransform& parentToWorld, float parentAlpha);
+    // Emits this node's own triangles. `toWorld` includes this node's transform.
+    virtual void draw(DrawList& out, const AffineTransform& toWorld, float alpha) {}
+
+    // --- introspection (dump, tests) ---------------------------------------------------------
+    // Engine class name, or the game class name for game layers.
+    virtual std::string typeName() const { return "Node"; }
+    // File name of the image shown, if any (sprites, buttons).
+    virtual std::string imageName() const { return {}; }
+    // Monotonic number given when added to a parent; orders z ties.
+    uint64_t arrivalOrder() const { return arrival_; }
+
+protected:
+    Node();
+    ~Node() override;
+    void sortChildrenIfNeeded();
+    void setTransformDirty() { transformDirty_ = true; }
+
+    std::vector<Node*> children_;
+    Node* parent_ = nullptr;
+
+private:
+    void insertChild(Node* child, int z);
+
+    Vec2 position_;
+    Vec2 anchor_;
+    Size contentSize_;
+    float scaleX_ = 1, scaleY_ = 1, rotation_ = 0;
+    bool visible_ = true;
+    bool running_ = false;
+    bool cascadeOpacity_ = false;
+    bool childrenSorted_ = true;
+    uint8_t opacity_ = 255;
+    Color3B color_;
+    int zOrder_ = 0;
+    int tag_ = kInvalidTag;
+    uint64_t arrival_ = 0;
+    std::string name_;
+    mutable AffineTransform toParent_;
+    mutable bool transformDirty_ = true;
+};
+
+}  // namespace engine

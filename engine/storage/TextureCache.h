@@ -1,0 +1,31 @@
+#pragma once
+// Decoded images by file name. Decoding goes through SDL_image and needs no window or GL, so an
+// image's pixel size is known in headless runs too. A missing or undecodable file is logged once
+// and replaced by a visible placeholder texture; it never stops the game.
+#include <string>
+#include <unordered_map>
+
+#include "engine/core/Ref.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+class TextureCache {
+public:
+    static TextureCache& instance();
+
+    // Never null: the decoded image, or the placeholder for a file that is missing or broken.
+    Texture* addImage(const std::string& name);
+    // Decodes an image held in memory (PNG, or anything SDL_image reads), cached under `key`.
+    Texture* addImageData(const std::string& key, const std::vector<uint8_t>& bytes);
+    Texture* find(const std::string& name) const;
+    void removeAll();
+    // Every cached texture, for a renderer that must upload them again after losing its surface.
+    template <class F>
+    void forEach(F&& f) const { for (auto& [k, t] : textures_) f(*t); }
+
+private:
+    std::unordered_map<std::string, RefPtr<Texture>> textures_;
+};
+
+}  // namespace engine
