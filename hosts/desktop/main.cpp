@@ -1,0 +1,19 @@
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "hosts/driver/Options.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    auto parsed = driver::parseOptions(args);
+    if (parsed.error) {
+        std::fprintf(stderr, "balloonlab: %s\n%s", parsed.error->c_str(), driver::usage());
+        return 2;
+    }
+    if (parsed.options.help) {
+        std::fputs(driver::usage(), stdout);
+        return 0;
+    }
+    return 0;
+}
