@@ -22,6 +22,8 @@ public:
     static PlistValue makeData(std::vector<uint8_t> bytes);
     static PlistValue makeArray(std::vector<PlistValue> items);
     static PlistValue makeDict(std::map<std::string, PlistValue> entries);
+    // Seconds since 2001-01-01 00:00 UTC, as property lists count them; asReal() reads it back.
+    static PlistValue makeDate(double secondsSince2001);
 
     Type type() const { return type_; }
     bool isNone() const { return type_ == Type::None; }

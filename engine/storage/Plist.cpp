@@ -1,0 +1,315 @@
+#include "engine/storage/Plist.h"
+
+#include <plist/plist.h>
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <mutex>
+#include <set>
+
+#include "engine/storage/FileUtils.h"
+#include "engine/trace/Log.h"
+
+namespace engine {
+
+namespace {
+
+const PlistValue kNone;
+const std::map<std::string, PlistValue> kNoEntries;
+const std::vector<PlistValue> kNoItems;
+const std::vector<uint8_t> kNoData;
+
+std::string_view trimmed(std::string_view s) {
+    auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+    while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
+    while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    return s;
+}
+
+// The whole (trimmed) string as a number, in the C locale whatever the process locale is.
+bool parseReal(std::string_view s, double& out) {
+    s = trimmed(s);
+    if (s.empty()) return false;
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+bool parseInteger(std::string_view s, int64_t& out) {
+    s = trimmed(s);
+    if (s.empty()) return false;
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+// Reals to integers truncate toward zero; out of range or NaN gives nothing.
+bool realToInteger(double v, int64_t& out) {
+    if (!std::isfinite(v) || v >= 9223372036854775808.0 || v < -9223372036854775808.0) return false;
+    out = int64_t(v);
+    return true;
+}
+
+PlistValue convert(plist_t node, int depth) {
+    // Nesting deeper than this is not a real file; refuse it instead of exhausting the stack.
+    if (!node || depth > 256) return {};
+    switch (plist_get_node_type(node)) {
+        case PLIST_DICT: {
+            std::map<std::string, PlistValue> entries;
+            plist_dict_iter it = nullptr;
+            plist_dict_new_iter(node, &it);
+            if (!it) return PlistValue::makeDict({});
+            for (;;) {
+                char* key = nullptr;
+                plist_t value = nullptr;
+                plist_dict_next_item(node, it, &key, &value);
+                if (!value) {
+                    free(key);
+                    break;
+                }
+                if (key) entries.insert_or_assign(std::string(key), convert(value, depth + 1));
+                free(key);
+            }
+            free(it);
+            return PlistValue::makeDict(std::move(entries));
+        }
+        case PLIST_ARRAY: {
+            std::vector<PlistValue> items;
+            uint32_t n = plist_array_get_size(node);
+            items.reserve(n);
+            for (uint32_t i = 0; i < n; ++i) items.push_back(convert(plist_array_get_item(node, i), depth + 1));
+            return PlistValue::makeArray(std::move(items));
+        }
+        case PLIST_STRING:
+        case PLIST_KEY: {
+            uint64_t len = 0;
+            const char* p = plist_get_string_ptr(node, &len);
+            return PlistValue::makeString(p ? std::string(p, len) : std::string());
+        }
+        case PLIST_UINT: {
+            // libplist keeps every integer as 64 bits; negative values come back two's complement.
+            uint64_t v = 0;
+            plist_get_uint_val(node, &v);
+            return PlistValue::makeInteger(int64_t(v));
+        }
+        case PLIST_UID: {
+            uint64_t v = 0;
+            plist_get_uid_val(node, &v);
+            return PlistValue::makeInteger(int64_t(v));
+        }
+        case PLIST_REAL: {
+            double v = 0;
+            plist_get_real_val(node, &v);
+            return PlistValue::makeReal(v);
+        }
+        case PLIST_BOOLEAN: {
+            uint8_t v = 0;
+            plist_get_bool_val(node, &v);
+            return PlistValue::makeBool(v != 0);
+        }
+        case PLIST_DATA: {
+            uint64_t len = 0;
+            const char* p = plist_get_data_ptr(node, &len);
+            const auto* b = reinterpret_cast<const uint8_t*>(p);
+            return PlistValue::makeData(p ? std::vector<uint8_t>(b, b + len) : std::vector<uint8_t>());
+        }
+        case PLIST_DATE: {
+            int32_t sec = 0, usec = 0;
+            plist_get_date_val(node, &sec, &usec);
+            return PlistValue::makeDate(double(sec) + double(usec) / 1e6);
+        }
+        default:
+            return {};
+    }
+}
+
+}  // namespace
+
+// ---- construction ----
+
+PlistValue PlistValue::makeString(std::string s) {
+    PlistValue v;
+    v.type_ = Type::String;
+    v.string_ = std::move(s);
+    return v;
+}
+PlistValue PlistValue::makeInteger(int64_t i) {
+    PlistValue v;
+    v.type_ = Type::Integer;
+    v.integer_ = i;
+    v.real_ = double(i);
+    return v;
+}
+PlistValue PlistValue::makeReal(double d) {
+    PlistValue v;
+    v.type_ = Type::Real;
+    v.real_ = d;
+    return v;
+}
+PlistValue PlistValue::makeBool(bool b) {
+    PlistValue v;
+    v.type_ = Type::Bool;
+    v.bool_ = b;
+    return v;
+}
+PlistValue PlistValue::makeData(std::vector<uint8_t> bytes) {
+    PlistValue v;
+    v.type_ = Type::Data;
+    v.data_ = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
+    return v;
+}
+PlistValue PlistValue::makeArray(std::vector<PlistValue> items) {
+    PlistValue v;
+    v.type_ = Type::Array;
+    v.array_ = std::make_shared<const std::vector<PlistValue>>(std::move(items));
+    return v;
+}
+PlistValue PlistValue::makeDict(std::map<std::string, PlistValue> entries) {
+    PlistValue v;
+    v.type_ = Type::Dict;
+    v.dict_ = std::make_shared<const std::map<std::string, PlistValue>>(std::move(entries));
+    return v;
+}
+
+PlistValue PlistValue::makeDate(double secondsSince2001) {
+    PlistValue v;
+    v.type_ = Type::Date;
+    v.real_ = secondsSince2001;
+    return v;
+}
+
+// ---- lookups ----
+
+const PlistValue& PlistValue::operator[](const std::string& key) const {
+    if (type_ != Type::Dict) return kNone;
+    auto it = dict_->find(key);
+    return it == dict_->end() ? kNone : it->second;
+}
+
+bool PlistValue::has(const std::string& key) const { return type_ == Type::Dict && dict_->count(key) != 0; }
+
+const PlistValue& PlistValue::at(std::size_t index) const {
+    if (type_ != Type::Array || index >= array_->size()) return kNone;
+    return (*array_)[index];
+}
+
+std::size_t PlistValue::size() const {
+    if (type_ == Type::Array) return array_->size();
+    if (type_ == Type::Dict) return dict_->size();
+    return 0;
+}
+
+const std::map<std::string, PlistValue>& PlistValue::entries() const {
+    return type_ == Type::Dict ? *dict_ : kNoEntries;
+}
+
+const std::vector<PlistValue>& PlistValue::items() const { return type_ == Type::Array ? *array_ : kNoItems; }
+
+std::string PlistValue::asString(const std::string& fallback) const {
+    switch (type_) {
+        case Type::String: return string_;
+        case Type::Integer: return std::to_string(integer_);
+        case Type::Real: {
+            if (!std::isfinite(real_)) return fallback;
+            char buf[64];
+            auto r = std::to_chars(buf, buf + sizeof buf, real_);
+            return std::string(buf, r.ptr);
+        }
+        case Type::Bool: return bool_ ? "true" : "false";
+        default: return fallback;
+    }
+}
+
+double PlistValue::asReal(double fallback) const {
+    switch (type_) {
+        case Type::Real:
+        case Type::Date: return real_;
+        case Type::Integer: return double(integer_);
+        case Type::Bool: return bool_ ? 1 : 0;
+        case Type::String: {
+            double d;
+            return parseReal(string_, d) ? d : fallback;
+        }
+        default: return fallback;
+    }
+}
+
+int64_t PlistValue::asInteger(int64_t fallback) const {
+    int64_t i;
+    switch (type_) {
+        case Type::Integer: return integer_;
+        case Type::Real: return realToInteger(real_, i) ? i : fallback;
+        case Type::Bool: return bool_ ? 1 : 0;
+        case Type::String: {
+            if (parseInteger(string_, i)) return i;
+            double d;
+            if (parseReal(string_, d) && realToInteger(d, i)) return i;
+            return fallback;
+        }
+        default: return fallback;
+    }
+}
+
+bool PlistValue::asBool(bool fallback) const {
+    switch (type_) {
+        case Type::Bool: return bool_;
+        case Type::Integer: return integer_ != 0;
+        case Type::Real: return real_ != 0;
+        case Type::String: {
+            std::string_view s = trimmed(string_);
+            if (s == "true" || s == "YES" || s == "yes" || s == "TRUE") return true;
+            if (s == "false" || s == "NO" || s == "no" || s == "FALSE") return false;
+            double d;
+            return parseReal(s, d) ? d != 0 : fallback;
+        }
+        default: return fallback;
+    }
+}
+
+const std::vector<uint8_t>& PlistValue::asData() const { return type_ == Type::Data ? *data_ : kNoData; }
+
+// ---- reading ----
+
+namespace Plist {
+
+PlistValue parse(const std::vector<uint8_t>& bytes, std::string* error) {
+    auto fail = [&](const char* why) {
+        if (error) *error = why;
+        return PlistValue();
+    };
+    if (bytes.empty()) return fail("empty");
+    if (bytes.size() > std::numeric_limits<uint32_t>::max()) return fail("too large");
+    const char* p = reinterpret_cast<const char*>(bytes.data());
+    auto n = uint32_t(bytes.size());
+    plist_t root = nullptr;
+    bool binary = plist_is_binary(p, n) != 0;
+    if (binary) plist_from_bin(p, n, &root);
+    else plist_from_xml(p, n, &root);
+    if (!root) return fail(binary ? "not a readable binary property list" : "not a readable XML property list");
+    PlistValue v = convert(root, 0);
+    plist_free(root);
+    if (v.isNone()) return fail("unsupported contents");
+    return v;
+}
+
+PlistValue readFile(const std::string& name) {
+    static std::mutex mutex;
+    static std::set<std::string> reported;
+    auto reportOnce = [&](const std::string& why) {
+        std::lock_guard lock(mutex);
+        if (reported.insert(name).second) log("property list %s: %s", name.c_str(), why.c_str());
+    };
+    auto bytes = FileUtils::instance().getData(name);
+    if (!bytes) {
+        reportOnce("file not found");
+        return {};
+    }
+    std::string error;
+    PlistValue v = parse(*bytes, &error);
+    if (v.isNone()) reportOnce(error);
+    return v;
+}
+
+}  // namespace Plist
+
+}  // namespace engine
