@@ -25,7 +25,7 @@ public:
     // The whole file, or nothing when it cannot be found or read.
     std::optional<std::vector<uint8_t>> getData(const std::string& name) const;
 
-    // Reads / writes a file at an exact path (no search).
+    // Reads a file at an exact path (no search).
     static std::optional<std::vector<uint8_t>> readPath(const std::string& path);
     static bool isRegularFile(const std::string& path);
 

@@ -1,0 +1,44 @@
+#pragma once
+// The audio front: traces every call, then forwards it to the installed backend.
+#include <memory>
+
+#include "engine/audio/AudioEngine.h"
+
+namespace engine {
+
+class Audio final : public AudioEngine {
+public:
+    static Audio& instance();
+
+    // Replaces the backend (the old one is stopped and destroyed). Null installs SilentAudio.
+    void setBackend(std::unique_ptr<AudioEngine> backend);
+    AudioEngine& backend() { return *backend_; }
+    // Opens the real device through SDL_mixer; falls back to silence (logged) when it cannot.
+    // True when a device is open.
+    bool useDevice();
+    void useSilence();
+
+    void playBackgroundMusic(const std::string& file, bool loop) override;
+    void stopBackgroundMusic() override;
+    void pauseBackgroundMusic() override;
+    void resumeBackgroundMusic() override;
+    void setBackgroundMusicVolume(float volume) override;
+    float getBackgroundMusicVolume() const override;
+    bool isBackgroundMusicPlaying() override;
+
+    unsigned playEffect(const std::string& file, bool loop = false) override;
+    void stopEffect(unsigned id) override;
+    void stopAllEffects() override;
+    void pauseAllEffects() override;
+    void resumeAllEffects() override;
+    void setEffectsVolume(float volume) override;
+    float getEffectsVolume() const override;
+    void preloadEffect(const std::string& file) override;
+    bool isEffectPlaying(unsigned id) override;
+
+private:
+    Audio();
+    std::unique_ptr<AudioEngine> backend_;
+};
+
+}  // namespace engine

@@ -1,0 +1,229 @@
+#include "engine/audio/SdlMixerAudio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/trace/Log.h"
+
+namespace engine {
+
+namespace {
+
+// The one open mixer; the channel callback (audio thread) reaches it only under gInstanceLock.
+std::mutex gInstanceLock;
+SdlMixerAudio* gInstance = nullptr;
+
+int mixerVolume(float v) { return int(std::lround(AudioEngine::clampVolume(v) * MIX_MAX_VOLUME)); }
+
+constexpr int kInitialChannels = 16;
+
+}  // namespace
+
+std::unique_ptr<SdlMixerAudio> SdlMixerAudio::open(std::string* error) {
+    {
+        std::lock_guard lock(gInstanceLock);
+        if (gInstance) {
+            if (error) *error = "an audio device is already open";
+            return nullptr;
+        }
+    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        if (error) *error = SDL_GetError();
+        return nullptr;
+    }
+    int decoders = Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        if (error) *error = Mix_GetError();
+        if (decoders) Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    if (!(decoders & MIX_INIT_OGG)) log("audio: no Ogg Vorbis decoder; .ogg music will be silent");
+    if (!(decoders & MIX_INIT_MP3)) log("audio: no MP3 decoder; .mp3 music will be silent");
+
+    std::unique_ptr<SdlMixerAudio> audio(new SdlMixerAudio());
+    int channels = Mix_AllocateChannels(kInitialChannels);
+    audio->channelOwner_.assign(std::size_t(channels), 0);
+    for (int c = channels - 1; c >= 0; --c) audio->freeChannels_.push_back(c);
+    {
+        std::lock_guard lock(gInstanceLock);
+        gInstance = audio.get();
+    }
+    Mix_ChannelFinished(&SdlMixerAudio::onChannelFinished);
+    return audio;
+}
+
+SdlMixerAudio::~SdlMixerAudio() {
+    Mix_ChannelFinished(nullptr);
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    {
+        std::lock_guard lock(gInstanceLock);
+        gInstance = nullptr;
+    }
+    if (music_) Mix_FreeMusic(music_);
+    for (auto& [name, chunk] : chunks_)
+        if (chunk) Mix_FreeChunk(chunk);
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+// Audio thread (or inside Mix_HaltChannel on the frame thread), with SDL_mixer's lock held.
+void SdlMixerAudio::onChannelFinished(int channel) {
+    std::lock_guard instanceLock(gInstanceLock);
+    SdlMixerAudio* self = gInstance;
+    if (!self) return;
+    std::lock_guard lock(self->lock_);
+    if (channel < 0 || std::size_t(channel) >= self->channelOwner_.size()) return;
+    self->finished_.emplace_back(channel, self->channelOwner_[std::size_t(channel)]);
+}
+
+void SdlMixerAudio::collectFinished() {
+    std::vector<std::pair<int, unsigned>> done;
+    {
+        std::lock_guard lock(lock_);
+        if (finished_.empty()) return;
+        done.swap(finished_);
+        for (auto& [channel, id] : done)
+            if (channelOwner_[std::size_t(channel)] == id) channelOwner_[std::size_t(channel)] = 0;
+    }
+    for (auto& [channel, id] : done) {
+        auto it = playing_.find(id);
+        if (it != playing_.end() && it->second == channel) playing_.erase(it);
+        freeChannels_.push_back(channel);
+    }
+}
+
+int SdlMixerAudio::takeFreeChannel() {
+    if (freeChannels_.empty()) {
+        int have = int(channelOwner_.size());
+        if (have >= kMaxChannels) return -1;
+        int want = std::min(kMaxChannels, have * 2);
+        int got = Mix_AllocateChannels(want);
+        if (got <= have) return -1;
+        {
+            std::lock_guard lock(lock_);
+            channelOwner_.resize(std::size_t(got), 0);
+        }
+        for (int c = got - 1; c >= have; --c) freeChannels_.push_back(c);
+    }
+    int channel = freeChannels_.back();
+    freeChannels_.pop_back();
+    return channel;
+}
+
+Mix_Chunk* SdlMixerAudio::chunkFor(const std::string& file) {
+    auto it = chunks_.find(file);
+    if (it != chunks_.end()) return it->second;
+    Mix_Chunk* chunk = nullptr;
+    std::string path = resolveSound(file);  // logs a missing file once
+    if (!path.empty()) {
+        chunk = Mix_LoadWAV(path.c_str());
+        if (!chunk) log("sound %s: cannot decode (%s); playing silence", file.c_str(), Mix_GetError());
+    }
+    chunks_.emplace(file, chunk);
+    return chunk;
+}
+
+void SdlMixerAudio::preloadEffect(const std::string& file) { chunkFor(file); }
+
+unsigned SdlMixerAudio::playEffect(const std::string& file, bool loop) {
+    collectFinished();
+    unsigned id = nextEffectId();
+    Mix_Chunk* chunk = chunkFor(file);
+    if (!chunk) return id;
+    int channel = takeFreeChannel();
+    if (channel < 0) {
+        if (!channelLimitReported_) log("audio: all %d channels busy; dropping %s", kMaxChannels, file.c_str());
+        channelLimitReported_ = true;
+        return id;
+    }
+    // The owner is set before the channel starts, so even an instantly finished chunk reports
+    // the right id.
+    {
+        std::lock_guard lock(lock_);
+        channelOwner_[std::size_t(channel)] = id;
+    }
+    Mix_Volume(channel, mixerVolume(effectsVolume_));
+    if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
+        log("sound %s: cannot play (%s)", file.c_str(), Mix_GetError());
+        std::lock_guard lock(lock_);
+        channelOwner_[std::size_t(channel)] = 0;
+        freeChannels_.push_back(channel);
+        return id;
+    }
+    playing_[id] = channel;
+    return id;
+}
+
+void SdlMixerAudio::stopEffect(unsigned id) {
+    collectFinished();
+    auto it = playing_.find(id);
+    if (it == playing_.end()) return;
+    Mix_HaltChannel(it->second);  // reports the channel finished, in this thread
+    collectFinished();
+}
+
+void SdlMixerAudio::stopAllEffects() {
+    Mix_HaltChannel(-1);
+    collectFinished();
+}
+
+void SdlMixerAudio::pauseAllEffects() {
+    collectFinished();
+    Mix_Pause(-1);
+}
+
+void SdlMixerAudio::resumeAllEffects() {
+    collectFinished();
+    Mix_Resume(-1);
+}
+
+void SdlMixerAudio::setEffectsVolume(float volume) {
+    effectsVolume_ = clampVolume(volume);
+    Mix_Volume(-1, mixerVolume(effectsVolume_));
+}
+
+bool SdlMixerAudio::isEffectPlaying(unsigned id) {
+    collectFinished();
+    return playing_.count(id) != 0;
+}
+
+void SdlMixerAudio::playBackgroundMusic(const std::string& file, bool loop) {
+    Mix_HaltMusic();
+    if (music_) Mix_FreeMusic(music_);
+    music_ = nullptr;
+    musicFile_ = file;
+    std::string path = resolveSound(file);
+    if (path.empty()) return;
+    music_ = Mix_LoadMUS(path.c_str());
+    if (!music_) {
+        if (reported_.insert(file).second)
+            log("music %s: cannot decode (%s); playing silence", file.c_str(), Mix_GetError());
+        return;
+    }
+    Mix_VolumeMusic(mixerVolume(musicVolume_));
+    if (Mix_PlayMusic(music_, loop ? -1 : 0) != 0) log("music %s: cannot play (%s)", file.c_str(), Mix_GetError());
+}
+
+void SdlMixerAudio::stopBackgroundMusic() {
+    Mix_HaltMusic();
+    if (music_) Mix_FreeMusic(music_);
+    music_ = nullptr;
+}
+
+void SdlMixerAudio::pauseBackgroundMusic() { Mix_PauseMusic(); }
+void SdlMixerAudio::resumeBackgroundMusic() { Mix_ResumeMusic(); }
+
+void SdlMixerAudio::setBackgroundMusicVolume(float volume) {
+    musicVolume_ = clampVolume(volume);
+    Mix_VolumeMusic(mixerVolume(musicVolume_));
+}
+
+bool SdlMixerAudio::isBackgroundMusicPlaying() { return music_ && Mix_PlayingMusic() != 0; }
+
+}  // namespace engine

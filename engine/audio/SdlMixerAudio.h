@@ -1,0 +1,80 @@
+#pragma once
+// Real playback through SDL_mixer: music streamed with Mix_LoadMUS, effects decoded once into
+// chunks cached by name and played on mixer channels that are added as needed.
+//
+// Threading: SDL_mixer reports a finished channel on its audio thread. That callback only
+// appends (channel, id) to a locked queue; the frame thread drains the queue at the start of
+// every call and only then gives the channel to a new effect, so an id can never point at a
+// channel that already plays something else. No Mix_* call is made while the lock is held,
+// because SDL_mixer calls the callback with its own audio lock taken.
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "engine/audio/AudioEngine.h"
+
+struct Mix_Chunk;
+typedef struct _Mix_Music Mix_Music;
+
+namespace engine {
+
+class SdlMixerAudio final : public AudioEngine {
+public:
+    // Opens the default audio device (SDL_AUDIODRIVER chooses the driver). Null, with `error`
+    // set, when none can be opened. Only one can be open at a time.
+    static std::unique_ptr<SdlMixerAudio> open(std::string* error = nullptr);
+    ~SdlMixerAudio() override;
+    SdlMixerAudio(const SdlMixerAudio&) = delete;
+    SdlMixerAudio& operator=(const SdlMixerAudio&) = delete;
+
+    void playBackgroundMusic(const std::string& file, bool loop) override;
+    void stopBackgroundMusic() override;
+    void pauseBackgroundMusic() override;
+    void resumeBackgroundMusic() override;
+    void setBackgroundMusicVolume(float volume) override;
+    float getBackgroundMusicVolume() const override { return musicVolume_; }
+    bool isBackgroundMusicPlaying() override;
+
+    unsigned playEffect(const std::string& file, bool loop = false) override;
+    void stopEffect(unsigned id) override;
+    void stopAllEffects() override;
+    void pauseAllEffects() override;
+    void resumeAllEffects() override;
+    void setEffectsVolume(float volume) override;
+    float getEffectsVolume() const override { return effectsVolume_; }
+    void preloadEffect(const std::string& file) override;
+    bool isEffectPlaying(unsigned id) override;
+
+    // Applies the effects that ended on the audio thread; every call above does it first.
+    void collectFinished();
+    int channelCount() const { return int(channelOwner_.size()); }
+    // The most channels ever allocated; an effect beyond them is dropped (logged once).
+    static constexpr int kMaxChannels = 256;
+
+private:
+    SdlMixerAudio() = default;
+    static void onChannelFinished(int channel);
+    Mix_Chunk* chunkFor(const std::string& file);
+    int takeFreeChannel();
+
+    // Guarded by lock_: touched by the audio thread.
+    std::mutex lock_;
+    std::vector<unsigned> channelOwner_;  // channel -> id playing there (0: none)
+    std::vector<std::pair<int, unsigned>> finished_;
+
+    // Frame thread only.
+    std::vector<int> freeChannels_;
+    std::unordered_map<unsigned, int> playing_;  // id -> channel
+    std::unordered_map<std::string, Mix_Chunk*> chunks_;  // null: could not be decoded
+    Mix_Music* music_ = nullptr;
+    std::string musicFile_;
+    std::unordered_set<std::string> reported_;
+    float musicVolume_ = 1, effectsVolume_ = 1;
+    bool channelLimitReported_ = false;
+};
+
+}  // namespace engine

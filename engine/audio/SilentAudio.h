@@ -1,0 +1,51 @@
+#pragma once
+// Audio without a device: the same ids and the same state as a real backend, no sound.
+// Files are still looked up, so a missing one is logged exactly as on a device. Without decoding
+// there is no clip length: a non-looping effect counts as playing until stopped, and only the
+// newest kMaxRemembered of them are remembered.
+#include <map>
+#include <string>
+
+#include "engine/audio/AudioEngine.h"
+
+namespace engine {
+
+class SilentAudio final : public AudioEngine {
+public:
+    static constexpr std::size_t kMaxRemembered = 256;
+
+    void playBackgroundMusic(const std::string& file, bool loop) override;
+    void stopBackgroundMusic() override;
+    void pauseBackgroundMusic() override;
+    void resumeBackgroundMusic() override;
+    void setBackgroundMusicVolume(float volume) override { musicVolume_ = clampVolume(volume); }
+    float getBackgroundMusicVolume() const override { return musicVolume_; }
+    bool isBackgroundMusicPlaying() override { return musicPlaying_; }
+    bool isBackgroundMusicPaused() const { return musicPaused_; }
+    const std::string& backgroundMusicFile() const { return musicFile_; }
+
+    unsigned playEffect(const std::string& file, bool loop = false) override;
+    void stopEffect(unsigned id) override;
+    void stopAllEffects() override;
+    void pauseAllEffects() override;
+    void resumeAllEffects() override;
+    void setEffectsVolume(float volume) override { effectsVolume_ = clampVolume(volume); }
+    float getEffectsVolume() const override { return effectsVolume_; }
+    void preloadEffect(const std::string& file) override { resolveSound(file); }
+    bool isEffectPlaying(unsigned id) override { return effects_.count(id) != 0; }
+    bool isEffectPaused(unsigned id) const;
+    std::size_t activeEffects() const { return effects_.size(); }
+
+private:
+    struct Effect {
+        std::string file;
+        bool loop = false;
+        bool paused = false;
+    };
+    std::map<unsigned, Effect> effects_;
+    std::string musicFile_;
+    bool musicPlaying_ = false, musicPaused_ = false;
+    float musicVolume_ = 1, effectsVolume_ = 1;
+};
+
+}  // namespace engine

@@ -1,0 +1,270 @@
+#include "engine/storage/UserDefaults.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <plist/plist.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/storage/FileUtils.h"
+#include "engine/storage/Plist.h"
+#include "engine/trace/Log.h"
+#include "engine/trace/Trace.h"
+
+namespace engine {
+
+namespace {
+
+constexpr const char* kTempSuffix = ".tmp.";  // UserDefaults.plist.tmp.XXXXXX
+
+bool writeAll(int fd, const char* p, std::size_t n) {
+    while (n > 0) {
+        ssize_t w = ::write(fd, p, n);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += w;
+        n -= std::size_t(w);
+    }
+    return true;
+}
+
+bool syncDirectory(const std::string& dir) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// Temporary files left by a flush that never reached its rename.
+void removeLeftoverTemporaries(const std::string& dir) {
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return;
+    std::string prefix = std::string(UserDefaults::kFileName) + kTempSuffix;
+    while (dirent* e = ::readdir(d)) {
+        if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) == 0)
+            ::unlink((dir + "/" + e->d_name).c_str());
+    }
+    ::closedir(d);
+}
+
+// The first of "<path>.corrupt", "<path>.corrupt.2", ... that does not exist yet, so an older
+// set-aside file is never overwritten.
+std::string corruptPathFor(const std::string& path) {
+    std::string base = path + ".corrupt";
+    struct stat st;
+    if (::lstat(base.c_str(), &st) != 0) return base;
+    for (int i = 2; i < 1000; ++i) {
+        std::string p = base + "." + std::to_string(i);
+        if (::lstat(p.c_str(), &st) != 0) return p;
+    }
+    return base;
+}
+
+}  // namespace
+
+UserDefaults& UserDefaults::getInstance() {
+    static UserDefaults store;
+    return store;
+}
+
+std::string UserDefaults::directoryLocked() const {
+    return dir_.empty() ? FileUtils::instance().writablePath() : dir_;
+}
+
+std::string UserDefaults::directory() {
+    std::lock_guard lock(mutex_);
+    return directoryLocked();
+}
+
+std::string UserDefaults::filePath() {
+    std::lock_guard lock(mutex_);
+    return directoryLocked() + "/" + kFileName;
+}
+
+void UserDefaults::setDirectory(const std::string& dir) {
+    std::lock_guard lock(mutex_);
+    dir_ = dir;
+    while (dir_.size() > 1 && dir_.back() == '/') dir_.pop_back();
+    loadLocked();
+}
+
+void UserDefaults::reload() {
+    std::lock_guard lock(mutex_);
+    loadLocked();
+}
+
+void UserDefaults::ensureLoaded() {
+    if (!loaded_) loadLocked();
+}
+
+void UserDefaults::loadLocked() {
+    loaded_ = true;
+    values_.clear();
+    std::string dir = directoryLocked();
+    std::string path = dir + "/" + kFileName;
+    removeLeftoverTemporaries(dir);
+
+    auto bytes = FileUtils::readPath(path);
+    if (!bytes) return;  // a first launch: nothing stored yet
+
+    std::string error;
+    PlistValue root = Plist::parse(*bytes, &error);
+    std::map<std::string, Value> loaded;
+    if (root.isNone()) {
+        // error says why
+    } else if (!root.isDict()) {
+        error = "not a dictionary";
+    } else {
+        for (auto& [key, v] : root.entries()) {
+            switch (v.type()) {
+                case PlistValue::Type::Bool: loaded.emplace(key, v.asBool()); break;
+                case PlistValue::Type::Integer: {
+                    int64_t i = v.asInteger();
+                    if (i < INT32_MIN || i > INT32_MAX) error = "integer out of range for \"" + key + "\"";
+                    else loaded.emplace(key, int(i));
+                    break;
+                }
+                case PlistValue::Type::Real: loaded.emplace(key, float(v.asReal())); break;
+                default: error = "unexpected value type for \"" + key + "\"";
+            }
+            if (!error.empty()) break;
+        }
+    }
+    if (error.empty()) {
+        values_ = std::move(loaded);
+        return;
+    }
+    std::string aside = corruptPathFor(path);
+    if (std::rename(path.c_str(), aside.c_str()) == 0)
+        log("stored settings %s unreadable (%s): moved to %s, starting empty", path.c_str(), error.c_str(), aside.c_str());
+    else
+        log("stored settings %s unreadable (%s) and cannot be moved aside (%s): starting empty", path.c_str(),
+            error.c_str(), std::strerror(errno));
+}
+
+bool UserDefaults::hasKey(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    ensureLoaded();
+    return values_.count(key) != 0;
+}
+
+bool UserDefaults::getBoolForKey(const std::string& key, bool defaultValue) {
+    std::lock_guard lock(mutex_);
+    ensureLoaded();
+    auto it = values_.find(key);
+    if (it == values_.end()) return defaultValue;
+    return std::visit([](auto v) { return v != 0; }, it->second);
+}
+
+int UserDefaults::getIntegerForKey(const std::string& key, int defaultValue) {
+    std::lock_guard lock(mutex_);
+    ensureLoaded();
+    auto it = values_.find(key);
+    if (it == values_.end()) return defaultValue;
+    if (auto* f = std::get_if<float>(&it->second)) {
+        if (!std::isfinite(*f) || *f >= 2147483648.0f || *f < -2147483648.0f) return defaultValue;
+        return int(*f);
+    }
+    return std::visit([](auto v) { return int(v); }, it->second);
+}
+
+float UserDefaults::getFloatForKey(const std::string& key, float defaultValue) {
+    std::lock_guard lock(mutex_);
+    ensureLoaded();
+    auto it = values_.find(key);
+    if (it == values_.end()) return defaultValue;
+    return std::visit([](auto v) { return float(v); }, it->second);
+}
+
+void UserDefaults::setBoolForKey(const std::string& key, bool value) {
+    {
+        std::lock_guard lock(mutex_);
+        ensureLoaded();
+        values_[key] = value;
+    }
+    Trace::instance().store(key, value);
+}
+
+void UserDefaults::setIntegerForKey(const std::string& key, int value) {
+    {
+        std::lock_guard lock(mutex_);
+        ensureLoaded();
+        values_[key] = value;
+    }
+    Trace::instance().store(key, value);
+}
+
+void UserDefaults::setFloatForKey(const std::string& key, float value) {
+    {
+        std::lock_guard lock(mutex_);
+        ensureLoaded();
+        values_[key] = value;
+    }
+    Trace::instance().store(key, value);
+}
+
+void UserDefaults::setBeforeRenameHookForTesting(std::function<bool(const std::string&)> hook) {
+    std::lock_guard lock(mutex_);
+    beforeRename_ = std::move(hook);
+}
+
+bool UserDefaults::flush() {
+    Trace::instance().storeFlush();
+    std::lock_guard lock(mutex_);
+    ensureLoaded();
+
+    plist_t dict = plist_new_dict();
+    for (auto& [key, v] : values_) {
+        plist_t node = nullptr;
+        if (auto* b = std::get_if<bool>(&v)) node = plist_new_bool(*b);
+        else if (auto* i = std::get_if<int>(&v)) node = plist_new_uint(uint64_t(int64_t(*i)));
+        else node = plist_new_real(double(std::get<float>(v)));
+        plist_dict_set_item(dict, key.c_str(), node);
+    }
+    char* xml = nullptr;
+    uint32_t length = 0;
+    plist_to_xml(dict, &xml, &length);
+    plist_free(dict);
+    if (!xml) {
+        log("stored settings: cannot encode");
+        return false;
+    }
+
+    std::string dir = directoryLocked();
+    std::string path = dir + "/" + kFileName;
+    auto fail = [&](const char* what, const std::string& temp) {
+        log("stored settings: cannot %s %s (%s); previous file kept", what, path.c_str(), std::strerror(errno));
+        if (!temp.empty()) ::unlink(temp.c_str());
+        plist_to_xml_free(xml);
+        return false;
+    };
+    if (!FileUtils::createDirectories(dir)) return fail("create the directory of", {});
+
+    std::string temp = path + kTempSuffix + "XXXXXX";
+    int fd = ::mkstemp(temp.data());
+    if (fd < 0) return fail("create a temporary file for", {});
+    ::fchmod(fd, 0644);
+    bool ok = writeAll(fd, xml, length) && ::fsync(fd) == 0;
+    if (::close(fd) != 0) ok = false;
+    if (!ok) return fail("write", temp);
+    plist_to_xml_free(xml);
+    xml = nullptr;
+
+    if (beforeRename_ && !beforeRename_(temp)) return false;
+
+    if (std::rename(temp.c_str(), path.c_str()) != 0) return fail("rename into", temp);
+    // The rename is durable only once the directory entry is on disk.
+    syncDirectory(dir);
+    return true;
+}
+
+}  // namespace engine

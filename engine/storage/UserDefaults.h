@@ -1,0 +1,69 @@
+#pragma once
+// The persistent key-value store: bool, int and float values by key, kept in memory and written
+// to "UserDefaults.plist" (an XML property list) in the config directory by flush().
+//
+// flush() is atomic: the new contents go to a temporary file in the same directory, which is
+// synced and then renamed over the old file, and the directory is synced; a run interrupted at
+// any point leaves either the old or the new file, never a mix. A file that cannot be read back
+// (garbage, truncated, a value of another type) is renamed aside with a ".corrupt" suffix, the
+// store starts empty and one log line says so.
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <variant>
+
+namespace engine {
+
+class UserDefaults {
+public:
+    static UserDefaults& getInstance();
+    static UserDefaults& instance() { return getInstance(); }
+
+    // Missing keys give the caller's default. A value stored as another of the three types is
+    // converted (bool <-> 0/1, float truncated toward zero for int).
+    bool getBoolForKey(const std::string& key, bool defaultValue = false);
+    int getIntegerForKey(const std::string& key, int defaultValue = 0);
+    float getFloatForKey(const std::string& key, float defaultValue = 0.0f);
+
+    // Each set is traced as a `store` event; nothing reaches the disk before flush().
+    void setBoolForKey(const std::string& key, bool value);
+    void setIntegerForKey(const std::string& key, int value);
+    void setFloatForKey(const std::string& key, float value);
+
+    // Traced as `store_flush`. False (and logged) when the file could not be written; the
+    // previous file is then left as it was.
+    bool flush();
+
+    // Where the file lives; the default is FileUtils' writable path. Setting it drops what is in
+    // memory and loads the file found there.
+    void setDirectory(const std::string& dir);
+    std::string directory();
+    std::string filePath();
+    // Drops what is in memory (unflushed writes included) and loads the file again, as a second
+    // launch with the same directory would.
+    void reload();
+    bool hasKey(const std::string& key);
+
+    static constexpr const char* kFileName = "UserDefaults.plist";
+
+    // Test hook, called after the temporary file is written and synced and before it is
+    // renamed into place. Returning false abandons the flush there, leaving the temporary file
+    // behind as a crash would.
+    void setBeforeRenameHookForTesting(std::function<bool(const std::string& tempPath)> hook);
+
+private:
+    UserDefaults() = default;
+    using Value = std::variant<bool, int, float>;
+    void ensureLoaded();
+    void loadLocked();
+    std::string directoryLocked() const;
+
+    std::mutex mutex_;
+    std::string dir_;
+    bool loaded_ = false;
+    std::map<std::string, Value> values_;
+    std::function<bool(const std::string&)> beforeRename_;
+};
+
+}  // namespace engine
