@@ -43,8 +43,10 @@ template <class T>
 static void appendShortest(std::string& out, T v) {
     if (!std::isfinite(v)) { out += "null"; return; }
     if (v == 0) { out += '0'; return; }  // also -0: JSON readers need no sign on zero
-    char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    // Plain decimals read best (park points, volumes); exponents only for extreme magnitudes.
+    char buf[400];
+    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+    if (r.ec != std::errc() || r.ptr - buf > 24) r = std::to_chars(buf, buf + sizeof buf, v);
     out.append(buf, r.ptr);
 }
 
