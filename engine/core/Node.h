@@ -21,6 +21,8 @@ class DrawList;
 class Scheduler;
 class ActionManager;
 class Touch;
+struct ActionEntry;
+struct TimerEntry;
 
 class Node : public Ref {
 public:
@@ -58,6 +60,10 @@ public:
     void setPositionY(float y) { setPosition({position_.x, y}); }
     void setAnchorPoint(Vec2 a);
     Vec2 getAnchorPoint() const { return anchor_; }
+    // When set, the position names the bottom-left corner while rotation and scale still turn
+    // about the anchor point (scenes and layers: a window-sized layer scales about its centre).
+    void setIgnoreAnchorPointForPosition(bool ignore);
+    bool isIgnoreAnchorPointForPosition() const { return ignoreAnchor_; }
     virtual void setContentSize(Size s);
     Size getContentSize() const { return contentSize_; }
     void setScale(float s);
@@ -146,6 +152,13 @@ public:
     virtual std::string imageName() const { return {}; }
     // Monotonic number given when added to a parent; orders z ties.
     uint64_t arrivalOrder() const { return arrival_; }
+    // Layers answer true; a scene names itself after its first layer child.
+    virtual bool isLayer() const { return false; }
+
+    // World transform cached by the last visit() / updateTransforms().
+    const AffineTransform& cachedWorldTransform() const { return world_; }
+    // Refreshes the cached world transforms of the visible subtree without drawing.
+    void updateTransforms(const AffineTransform& parentToWorld);
 
 protected:
     Node();
@@ -157,7 +170,10 @@ protected:
     Node* parent_ = nullptr;
 
 private:
+    friend class ActionManager;
+    friend class Scheduler;
     void insertChild(Node* child, int z);
+    void detachChild(std::size_t index, bool cleanup);
 
     Vec2 position_;
     Vec2 anchor_;
@@ -173,8 +189,15 @@ private:
     int tag_ = kInvalidTag;
     uint64_t arrival_ = 0;
     std::string name_;
+    bool ignoreAnchor_ = false;
+    // Paused until the node enters a running scene; onExit pauses again.
+    bool paused_ = true;
+    float cosR_ = 1, sinR_ = 0;  // of the rotation, computed once per change
     mutable AffineTransform toParent_;
     mutable bool transformDirty_ = true;
+    AffineTransform world_;
+    ActionEntry* actionEntry_ = nullptr;  // owned by the ActionManager
+    TimerEntry* timerEntry_ = nullptr;    // owned by the Scheduler
 };
 
 }  // namespace engine

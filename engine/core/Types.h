@@ -108,4 +108,10 @@ inline Rect AffineTransform::applyToRect(const Rect& r) const {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+// Game time. Elapsed time is accumulated in double precision and a deadline counts as reached
+// when the elapsed time is within kTimeTolerance of it: sixty ticks of 1/60 s reach 1.0 s on the
+// sixtieth tick even though their sum is not exactly 1.0. The tolerance is far below one frame.
+inline constexpr double kTimeTolerance = 1e-6;
+constexpr bool timeReached(double elapsed, double deadline) { return elapsed >= deadline - kTimeTolerance; }
+
 }  // namespace engine

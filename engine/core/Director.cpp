@@ -1,0 +1,147 @@
+#include "engine/core/Director.h"
+
+#include "engine/core/NotificationCenter.h"
+#include "engine/core/Scene.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/trace/Trace.h"
+
+namespace engine {
+
+Director& Director::getInstance() {
+    static Director director;
+    return director;
+}
+
+Director::Director() = default;
+
+Director::~Director() {
+    // Process exit: nodes may still be referenced from elsewhere; just let go of ours.
+    if (pending_) pending_->release();
+    if (running_) running_->release();
+}
+
+void Director::setScene(Scene* scene) {
+    Scene* old = running_;
+    running_ = scene;
+    if (old) {
+        old->onExit();
+        old->cleanup();
+    }
+    if (running_) {
+        running_->onEnter();
+        Trace::instance().scene(running_->layerTypeName());
+    }
+    if (old) old->release();
+}
+
+void Director::runWithScene(Scene* scene) {
+    if (!scene) return;
+    if (running_) {
+        replaceScene(scene);
+        return;
+    }
+    scene->retain();
+    setScene(scene);
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (!scene) return;
+    scene->retain();
+    if (pending_) pending_->release();  // the latest request wins
+    pending_ = scene;
+}
+
+void Director::setWindowSize(int width, int height) {
+    winSize_ = {float(width), float(height)};
+}
+
+void Director::runOnFrameThread(std::function<void()> fn) {
+    if (!fn) return;
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    queued_.push_back(std::move(fn));
+}
+
+void Director::runHostCalls() {
+    {
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        if (queued_.empty()) return;
+        runningCalls_.swap(queued_);
+    }
+    // Calls queued by these calls wait for the next tick.
+    for (auto& fn : runningCalls_) fn();
+    runningCalls_.clear();
+}
+
+void Director::tick(double dt) {
+    const bool animating = animating_;
+    if (animating) {
+        ++frame_;
+        totalTime_ += dt;
+        Trace::instance().setClock(totalTime_, frame_);
+        scheduler_.setFrame(frame_);
+        actionManager_.setFrame(frame_);
+    }
+    runHostCalls();
+    if (!animating) {
+        AutoreleasePool::instance().drain();
+        return;
+    }
+    TouchDispatcher::instance().deliverQueued();
+    scheduler_.update(dt);
+    actionManager_.update(dt);
+    if (pending_) {
+        Scene* next = pending_;
+        pending_ = nullptr;
+        if (next == running_) {
+            next->release();  // replacing a scene with itself changes nothing
+        } else {
+            setScene(next);
+        }
+    }
+    AutoreleasePool::instance().drain();
+
+    drawList_.clear();
+    if (!running_) {
+        if (drawing_) renderer_->render(drawList_, winSize_, int(winSize_.width), int(winSize_.height));
+        return;
+    }
+    if (drawing_) {
+        running_->visit(drawList_, AffineTransform::identity(), 1.0f);
+        renderer_->render(drawList_, winSize_, int(winSize_.width), int(winSize_.height));
+    } else {
+        running_->updateTransforms(AffineTransform::identity());
+    }
+}
+
+void Director::reset() {
+    if (pending_) {
+        pending_->release();
+        pending_ = nullptr;
+    }
+    if (running_) {
+        Scene* old = running_;
+        running_ = nullptr;
+        old->onExit();
+        old->cleanup();
+        old->release();
+    }
+    actionManager_.removeAll();
+    scheduler_.removeAll();
+    {
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        queued_.clear();
+    }
+    runningCalls_.clear();
+    NotificationCenter::getInstance().removeAll();
+    AutoreleasePool::instance().drain();
+    drawList_.clear();
+    animating_ = true;
+    drawing_ = true;
+    totalTime_ = 0;
+    frame_ = 0;
+    scheduler_.setFrame(0);
+    actionManager_.setFrame(0);
+    Trace::instance().setClock(0, 0);
+}
+
+}  // namespace engine
