@@ -2,6 +2,9 @@
 #include <string>
 #include <vector>
 
+#include "hosts/desktop/DesktopHost.h"
+#include "hosts/driver/Game.h"
+#include "hosts/driver/Headless.h"
 #include "hosts/driver/Options.h"
 
 int main(int argc, char** argv) {
@@ -15,5 +18,7 @@ int main(int argc, char** argv) {
         std::fputs(driver::usage(), stdout);
         return 0;
     }
-    return 0;
+    driver::GameHooks game = driver::makeGame();
+    if (parsed.options.headless) return driver::runHeadless(parsed.options, game);
+    return desktop::runWindow(parsed.options, game);
 }

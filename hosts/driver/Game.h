@@ -1,0 +1,34 @@
+#pragma once
+// What a host (desktop window, headless driver, Android bridge) needs from the game: the entry
+// points the platform calls. Hosts own devices and the frame loop; the game owns everything else.
+#include <functional>
+#include <string>
+
+namespace driver {
+
+struct HostEnvironment {
+    std::string language = "en";  // two-letter device language code the host reports
+    int windowWidth = 1024;
+    int windowHeight = 768;
+    // --level N: skip the front screens and start level N's experiment (0: normal launch).
+    int level = 0;
+};
+
+struct GameHooks {
+    // First surface: create the application delegate and run the launch sequence.
+    std::function<void(const HostEnvironment&)> launch;
+    std::function<void()> enteredBackground;
+    std::function<void()> willEnterForeground;
+    // The surface was re-created: the renderer has forgotten its GL objects already.
+    std::function<void()> surfaceRecreated;
+    // The host's view-scale command, with its text.
+    std::function<void(const std::string&)> scaleCommand;
+    // "isAdColonyAdAvailable" or "AdColonyVideoShown".
+    std::function<void(const std::string&)> hostNotification;
+};
+
+// The game this executable runs. Defined by the game layer when it is linked in, otherwise by
+// the stand-in scene of the driver.
+GameHooks makeGame();
+
+}  // namespace driver
