@@ -1,0 +1,170 @@
+// Runs the real executable headless, as outside tools do, and checks what it leaves behind.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+#include "engine/render/PngWriter.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+    int status;
+    std::string err;
+};
+
+class DriverRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("bl-driver-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    fs::path file(const std::string& name) const { return dir_ / name; }
+    void write(const std::string& name, const std::string& text) const { std::ofstream(file(name)) << text; }
+    std::string read(const std::string& name) const {
+        std::ifstream in(file(name));
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    Result run(const std::string& args, const std::string& stdinText = "") const {
+        std::string cmd = "cd '" + dir_.string() + "' && ";
+        if (!stdinText.empty()) {
+            write("stdin.txt", stdinText);
+            cmd += "'" + std::string(BL_BALLOONLAB_EXE) + "' " + args + " < stdin.txt";
+        } else {
+            cmd += "'" + std::string(BL_BALLOONLAB_EXE) + "' " + args + " < /dev/null";
+        }
+        cmd += " > out.txt 2> err.txt";
+        int raw = std::system(cmd.c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read("err.txt")};
+    }
+
+    fs::path dir_;
+};
+
+std::vector<std::string> linesWith(const std::string& text, const std::string& needle) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);)
+        if (l.find(needle) != std::string::npos) out.push_back(l);
+    return out;
+}
+
+TEST_F(DriverRun, UntilTraceAndScreenshotFromTheCommandLine) {
+    auto r = run("--headless --until 3 --trace t.jsonl --screenshot 2:s.png");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string trace = read("t.jsonl");
+    ASSERT_FALSE(trace.empty());
+    EXPECT_EQ(trace.rfind("{\"t\":0.000,\"f\":0,\"ev\":\"scene\"", 0), 0u) << trace;
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    ASSERT_TRUE(engine::readImageRgba(file("s.png").string(), rgba, w, h));
+    EXPECT_EQ(w, 1024);
+    EXPECT_EQ(h, 768);
+    EXPECT_FALSE(fs::exists(file("t.jsonl.partial")));
+}
+
+TEST_F(DriverRun, ScriptTouchesLandAtDesignCoordinatesForEveryWindowShape) {
+    // The stand-in scene logs where each touch begins, in window points.
+    struct Case { const char* window; const char* expected; };
+    const Case cases[] = {{"1024x768", "touch at 512,384"}, {"2048x1536", "touch at 1024,768"},
+                          {"1136x640", "touch at 568,320"}, {"800x600", "touch at 200,150"}};
+    for (const Case& c : cases) {
+        write("s.txt", c.window == std::string("800x600") ? "tap 256 192\n" : "tap 512 384\n");
+        auto r = run(std::string("--headless --window ") + c.window + " --script s.txt --trace t.jsonl");
+        ASSERT_EQ(r.status, 0) << r.err;
+        auto hits = linesWith(read("t.jsonl"), "touch at");
+        ASSERT_EQ(hits.size(), 1u) << c.window;
+        EXPECT_NE(hits[0].find(c.expected), std::string::npos) << hits[0];
+    }
+}
+
+TEST_F(DriverRun, EveryScriptCommandRunsAtItsTime) {
+    write("s.txt",
+          "wait 0.5\n"
+          "down 100 100\nmove 110 110\nup 120 120\n"
+          "down 10 10 2\ncancel 2\n"
+          "tap 512 384\n"
+          "drag 100 100 300 100 0.25\n"
+          "back\n"
+          "pause\nresume\n"
+          "surface\n"
+          "scale 0.9\n"
+          "host isAdColonyAdAvailable\nhost AdColonyVideoShown\n"
+          "screenshot shot.png\n"
+          "dump now.json\n"
+          "wait 0.5\n");
+    auto r = run("--headless --script s.txt --trace t.jsonl --dump 0.25:early.json");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string trace = read("t.jsonl");
+    auto touches = linesWith(trace, "touch at");
+    // down 100 100, down 10 10 (id 2), tap, drag: four touches begin.
+    ASSERT_EQ(touches.size(), 4u) << trace;
+    EXPECT_NE(touches[0].find("\"t\":0.500"), std::string::npos) << touches[0];
+    // The tap takes one frame: the drag begins 1/60 s after it.
+    EXPECT_NE(touches[3].find("\"t\":0.517"), std::string::npos) << touches[3];
+    auto backs = linesWith(trace, "back key");
+    ASSERT_EQ(backs.size(), 1u);
+    EXPECT_NE(backs[0].find("\"t\":0.767"), std::string::npos) << backs[0];  // after the 0.25 s drag
+    EXPECT_EQ(linesWith(trace, "\"ev\":\"music_pause\"").size(), 1u);
+    EXPECT_EQ(linesWith(trace, "\"ev\":\"sfx_resume_all\"").size(), 1u);
+    EXPECT_TRUE(fs::exists(file("shot.png")));
+    EXPECT_NE(read("now.json").find("\"type\":\"StandInLayer\""), std::string::npos);
+    EXPECT_NE(read("early.json").find("\"children\""), std::string::npos);
+}
+
+TEST_F(DriverRun, SurfaceRecreationRedrawsTheSameFrame) {
+    write("s.txt", "wait 0.2\nscreenshot before.png\nsurface\nwait 0.1\nscreenshot after.png\n");
+    auto r = run("--headless --script s.txt");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<uint8_t> a, b;
+    int w1, h1, w2, h2;
+    ASSERT_TRUE(engine::readImageRgba(file("before.png").string(), a, w1, h1));
+    ASSERT_TRUE(engine::readImageRgba(file("after.png").string(), b, w2, h2));
+    EXPECT_EQ(a, b);
+}
+
+TEST_F(DriverRun, ScriptFromStandardInput) {
+    auto r = run("--headless --script - --trace t.jsonl", "tap 512 384\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(linesWith(read("t.jsonl"), "touch at").size(), 1u);
+}
+
+TEST_F(DriverRun, BadInputExitsTwoAndLeavesNothingThatLooksComplete) {
+    struct Case { const char* script; const char* args; const char* message; };
+    const Case cases[] = {
+        {"wait 1\njump 3\n", "--script s.txt --trace t.jsonl", "balloonlab: script line 2: unknown command: jump 3"},
+        {"tap 5\n", "--script s.txt --trace t.jsonl", "balloonlab: script line 1: missing argument: tap 5"},
+        {"wait x\n", "--script s.txt --trace t.jsonl", "balloonlab: script line 1: not a number of seconds: wait x"},
+        {nullptr, "--script missing.txt --trace t.jsonl", "balloonlab: cannot read script missing.txt"},
+        {"wait 1\n", "--script s.txt --trace nodir/t.jsonl", "balloonlab: cannot write nodir/t.jsonl"},
+        {"wait 1\n", "--script s.txt --trace t.jsonl --screenshot 0.5:nodir/s.png", "balloonlab: cannot write nodir/s.png"},
+        {"wait 1\nscreenshot nodir/x.png\n", "--script s.txt --trace t.jsonl", "balloonlab: cannot write nodir/x.png"},
+        {"wait 1\n", "--script s.txt --trace t.jsonl --until 1 --dump 2:d.json", "balloonlab: --screenshot/--dump time is after --until"},
+        {nullptr, "--window 10", "balloonlab: --window needs WIDTHxHEIGHT"},
+        {nullptr, "--frobnicate", "balloonlab: unknown option --frobnicate"},
+    };
+    for (const Case& c : cases) {
+        fs::remove(file("t.jsonl"));
+        if (c.script) write("s.txt", c.script);
+        auto r = run(std::string("--headless ") + c.args);
+        EXPECT_EQ(r.status, 2) << c.args;
+        EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << "got: " << r.err;
+        EXPECT_FALSE(fs::exists(file("t.jsonl"))) << c.args;
+        EXPECT_FALSE(fs::exists(file("t.jsonl.partial"))) << c.args;
+    }
+}
+
+}  // namespace
