@@ -45,6 +45,7 @@ std::unique_ptr<SdlMixerAudio> SdlMixerAudio::open(std::string* error) {
     if (!(decoders & MIX_INIT_MP3)) log("audio: no MP3 decoder; .mp3 music will be silent");
 
     std::unique_ptr<SdlMixerAudio> audio(new SdlMixerAudio());
+    audio->decoders_ = decoders;
     int channels = Mix_AllocateChannels(kInitialChannels);
     audio->channelOwner_.assign(std::size_t(channels), 0);
     for (int c = channels - 1; c >= 0; --c) audio->freeChannels_.push_back(c);
@@ -186,6 +187,15 @@ void SdlMixerAudio::resumeAllEffects() {
 void SdlMixerAudio::setEffectsVolume(float volume) {
     effectsVolume_ = clampVolume(volume);
     Mix_Volume(-1, mixerVolume(effectsVolume_));
+}
+
+bool SdlMixerAudio::decodesOgg() const { return (decoders_ & MIX_INIT_OGG) != 0; }
+bool SdlMixerAudio::decodesMp3() const { return (decoders_ & MIX_INIT_MP3) != 0; }
+
+int SdlMixerAudio::channelOf(unsigned id) {
+    collectFinished();
+    auto it = playing_.find(id);
+    return it == playing_.end() ? -1 : it->second;
 }
 
 bool SdlMixerAudio::isEffectPlaying(unsigned id) {

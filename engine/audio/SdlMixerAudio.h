@@ -52,6 +52,11 @@ public:
     // Applies the effects that ended on the audio thread; every call above does it first.
     void collectFinished();
     int channelCount() const { return int(channelOwner_.size()); }
+    // The mixer channel an effect plays on, or -1 once it has ended (for tests and diagnostics).
+    int channelOf(unsigned id);
+    // Which of Ogg Vorbis and MP3 the mixer could load decoders for.
+    bool decodesOgg() const;
+    bool decodesMp3() const;
     // The most channels ever allocated; an effect beyond them is dropped (logged once).
     static constexpr int kMaxChannels = 256;
 
@@ -75,6 +80,7 @@ private:
     std::unordered_set<std::string> reported_;
     float musicVolume_ = 1, effectsVolume_ = 1;
     bool channelLimitReported_ = false;
+    int decoders_ = 0;
 };
 
 }  // namespace engine

@@ -1,0 +1,328 @@
+// Audio: the traced front, effect ids, stop by id, and real playback through SDL_mixer.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <limits>
+#include <set>
+#include <thread>
+
+#include "engine/audio/Audio.h"
+#include "engine/audio/SdlMixerAudio.h"
+#include "engine/audio/SilentAudio.h"
+#include "engine/storage/FileUtils.h"
+#include "engine/trace/Trace.h"
+#include "services_audio_fixtures.h"
+#include "services_test_util.h"
+
+using engine::Audio;
+
+namespace {
+
+class AudioFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved_ = engine::FileUtils::instance().searchPaths();
+        engine::FileUtils::instance().setSearchPaths({dir.path()});
+        svctest::writeWav(dir / "short.wav", 0.05);
+        svctest::writeWav(dir / "long one.wav", 5.0);
+        svctest::writeFile(dir / "garbage.ogg", std::string("OggS but not really an ogg stream at all"));
+    }
+    void TearDown() override { engine::FileUtils::instance().setSearchPaths(saved_); }
+    svctest::ScratchDir dir;
+    svctest::QuietLog quiet;
+    std::vector<std::string> saved_;
+};
+
+// ---- the front, over the silent backend ----
+
+class ServicesAudioFront : public AudioFiles {
+protected:
+    void SetUp() override {
+        AudioFiles::SetUp();
+        Audio::instance().useSilence();
+        Audio::instance().setBackgroundMusicVolume(1);
+        Audio::instance().setEffectsVolume(1);
+    }
+    void TearDown() override {
+        Audio::instance().useSilence();
+        AudioFiles::TearDown();
+    }
+    engine::SilentAudio& silent() { return dynamic_cast<engine::SilentAudio&>(Audio::instance().backend()); }
+};
+
+TEST_F(ServicesAudioFront, EveryCallIsTracedInOrder) {
+    engine::ScopedTraceRecorder rec;
+    engine::Trace::instance().setClock(2, 120);
+    auto& a = Audio::instance();
+    a.playBackgroundMusic("long one.wav", true);
+    a.setBackgroundMusicVolume(0.3f);
+    a.pauseBackgroundMusic();
+    a.resumeBackgroundMusic();
+    unsigned id = a.playEffect("short.wav");
+    a.stopEffect(id);
+    a.pauseAllEffects();
+    a.resumeAllEffects();
+    a.stopAllEffects();
+    a.setEffectsVolume(2.0f);
+    a.setEffectsVolume(-1.0f);
+    a.setEffectsVolume(std::numeric_limits<float>::quiet_NaN());
+    a.stopBackgroundMusic();
+    a.preloadEffect("short.wav");  // not traced
+
+    const std::string ids = std::to_string(id);
+    const std::vector<std::string> expected = {
+        R"("ev":"music","file":"long one.wav","loop":true})",
+        R"("ev":"music_volume","v":0.3})",
+        R"("ev":"music_pause"})",
+        R"("ev":"music_resume"})",
+        R"("ev":"sfx","file":"short.wav","id":)" + ids + R"(,"loop":false})",
+        R"("ev":"sfx_stop","id":)" + ids + "}",
+        R"("ev":"sfx_pause_all"})",
+        R"("ev":"sfx_resume_all"})",
+        R"("ev":"sfx_stop_all"})",
+        R"("ev":"sfx_volume","v":1})",
+        R"("ev":"sfx_volume","v":0})",
+        R"("ev":"sfx_volume","v":0})",
+        R"("ev":"music_stop"})",
+    };
+    ASSERT_EQ(rec.lines().size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(rec.lines()[i], R"({"t":2.000,"f":120,)" + expected[i]);
+    EXPECT_EQ(a.getEffectsVolume(), 0.0f);
+    EXPECT_FLOAT_EQ(a.getBackgroundMusicVolume(), 0.3f);
+}
+
+TEST_F(ServicesAudioFront, EffectIdsAreNeverReused) {
+    std::set<unsigned> seen;
+    unsigned last = 0;
+    auto play = [&](const char* file) {
+        unsigned id = Audio::instance().playEffect(file, false);
+        EXPECT_GT(id, last) << file;
+        EXPECT_TRUE(seen.insert(id).second) << "id " << id << " reused";
+        last = id;
+        return id;
+    };
+    for (int round = 0; round < 3; ++round) {
+        play("short.wav");
+        play("missing.ogg");  // silent, but still a fresh id
+        play("long one.wav");
+        Audio::instance().stopAllEffects();
+        Audio::instance().useSilence();  // even a new backend continues the count
+    }
+    EXPECT_NE(*seen.begin(), 0u) << "0 means no effect";
+}
+
+TEST_F(ServicesAudioFront, StopByIdStopsOnlyThatEffect) {
+    auto& a = Audio::instance();
+    unsigned x = a.playEffect("long one.wav", true);
+    unsigned y = a.playEffect("long one.wav", true);
+    unsigned z = a.playEffect("short.wav");
+    a.stopEffect(y);
+    EXPECT_TRUE(a.isEffectPlaying(x));
+    EXPECT_FALSE(a.isEffectPlaying(y));
+    EXPECT_TRUE(a.isEffectPlaying(z));
+    a.stopEffect(y);       // again: nothing
+    a.stopEffect(999999);  // never issued: nothing
+    EXPECT_TRUE(a.isEffectPlaying(x));
+    EXPECT_TRUE(a.isEffectPlaying(z));
+
+    a.pauseAllEffects();
+    EXPECT_TRUE(silent().isEffectPaused(x));
+    unsigned w = a.playEffect("short.wav");  // started after the pause: plays
+    EXPECT_FALSE(silent().isEffectPaused(w));
+    a.resumeAllEffects();
+    EXPECT_FALSE(silent().isEffectPaused(x));
+    a.stopAllEffects();
+    EXPECT_FALSE(a.isEffectPlaying(x));
+    EXPECT_FALSE(a.isEffectPlaying(z));
+}
+
+TEST_F(ServicesAudioFront, MissingFilesAreSilentAndLoggedOnce) {
+    engine::ScopedTraceRecorder rec;
+    auto& a = Audio::instance();
+    unsigned first = a.playEffect("no such sound.ogg");
+    unsigned second = a.playEffect("no such sound.ogg");
+    EXPECT_NE(first, second);
+    EXPECT_FALSE(a.isEffectPlaying(first));
+    a.playBackgroundMusic("no such music.ogg", true);
+    a.playBackgroundMusic("no such music.ogg", true);
+    EXPECT_FALSE(a.isBackgroundMusicPlaying());
+    EXPECT_EQ(rec.count("log"), 2u);
+    EXPECT_EQ(rec.count("sfx"), 2u);
+    EXPECT_EQ(rec.count("music"), 2u);
+}
+
+TEST_F(ServicesAudioFront, MusicState) {
+    auto& a = Audio::instance();
+    EXPECT_FALSE(a.isBackgroundMusicPlaying());
+    a.playBackgroundMusic("long one.wav", false);
+    EXPECT_TRUE(a.isBackgroundMusicPlaying());
+    a.pauseBackgroundMusic();
+    EXPECT_TRUE(a.isBackgroundMusicPlaying()) << "paused music still counts as playing";
+    EXPECT_TRUE(silent().isBackgroundMusicPaused());
+    a.resumeBackgroundMusic();
+    EXPECT_FALSE(silent().isBackgroundMusicPaused());
+    a.stopBackgroundMusic();
+    EXPECT_FALSE(a.isBackgroundMusicPlaying());
+}
+
+TEST(ServicesAudioSilent, MemoryStaysBoundedInALongRun) {
+    svctest::ScratchDir dir;
+    svctest::writeWav(dir / "tick.wav", 0.01);
+    auto saved = engine::FileUtils::instance().searchPaths();
+    engine::FileUtils::instance().setSearchPaths({dir.path()});
+    engine::SilentAudio silent;
+    unsigned loopId = silent.playEffect("tick.wav", true);
+    for (int i = 0; i < 10000; ++i) silent.playEffect("tick.wav");
+    EXPECT_LE(silent.activeEffects(), engine::SilentAudio::kMaxRemembered);
+    EXPECT_TRUE(silent.isEffectPlaying(loopId)) << "looping effects are never forgotten";
+    engine::FileUtils::instance().setSearchPaths(saved);
+}
+
+// ---- real playback ----
+
+class ServicesAudioMixer : public AudioFiles {
+protected:
+    void SetUp() override {
+        AudioFiles::SetUp();
+        // A device-free driver unless the environment chose one; real timing either way.
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        std::string error;
+        mixer = engine::SdlMixerAudio::open(&error);
+        if (!mixer) {
+            setenv("SDL_AUDIODRIVER", "disk", 1);
+            setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+            mixer = engine::SdlMixerAudio::open(&error);
+        }
+        if (!mixer) GTEST_SKIP() << "no audio driver can be opened here (tried dummy and disk): " << error;
+    }
+    void TearDown() override {
+        mixer.reset();
+        AudioFiles::TearDown();
+    }
+    // Polls until `done` holds or the time is up (the mixer advances in real time).
+    static bool waitFor(const std::function<bool()>& done, double seconds = 5) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < end) {
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return done();
+    }
+    std::unique_ptr<engine::SdlMixerAudio> mixer;
+};
+
+TEST_F(ServicesAudioMixer, StopByIdStopsOnlyThatEffect) {
+    unsigned a = mixer->playEffect("long one.wav");
+    unsigned b = mixer->playEffect("long one.wav", true);
+    ASSERT_TRUE(mixer->isEffectPlaying(a));
+    ASSERT_TRUE(mixer->isEffectPlaying(b));
+    EXPECT_NE(mixer->channelOf(a), mixer->channelOf(b));
+    mixer->stopEffect(a);
+    EXPECT_FALSE(mixer->isEffectPlaying(a));
+    EXPECT_TRUE(mixer->isEffectPlaying(b));
+    mixer->stopEffect(a);
+    EXPECT_TRUE(mixer->isEffectPlaying(b));
+}
+
+// The fault this design exists for: an effect ends, its channel goes to a new effect, and a
+// late stop of the old id (a sound action ending) must not cut the new one.
+TEST_F(ServicesAudioMixer, StoppingAnEndedEffectNeverCutsTheChannelsNextSound) {
+    unsigned old = mixer->playEffect("short.wav");
+    int channel = mixer->channelOf(old);
+    ASSERT_GE(channel, 0);
+    ASSERT_TRUE(waitFor([&] { return !mixer->isEffectPlaying(old); })) << "a 50 ms clip never ended";
+    unsigned next = mixer->playEffect("long one.wav");
+    EXPECT_NE(next, old);
+    EXPECT_EQ(mixer->channelOf(next), channel) << "expected the freed channel to be reused";
+    mixer->stopEffect(old);
+    EXPECT_TRUE(mixer->isEffectPlaying(next));
+    EXPECT_EQ(mixer->channelOf(next), channel);
+}
+
+TEST_F(ServicesAudioMixer, ChannelsAreAddedAsNeededAndIdsStayFresh) {
+    std::set<unsigned> ids;
+    for (int i = 0; i < 40; ++i) ids.insert(mixer->playEffect("long one.wav", true));
+    EXPECT_EQ(ids.size(), 40u);
+    EXPECT_GE(mixer->channelCount(), 40);
+    for (unsigned id : ids) EXPECT_TRUE(mixer->isEffectPlaying(id)) << id;
+    mixer->pauseAllEffects();
+    for (unsigned id : ids) EXPECT_TRUE(mixer->isEffectPlaying(id)) << "paused is not ended";
+    mixer->resumeAllEffects();
+    mixer->stopAllEffects();
+    for (unsigned id : ids) EXPECT_FALSE(mixer->isEffectPlaying(id));
+    unsigned after = mixer->playEffect("short.wav");
+    EXPECT_GT(after, *ids.rbegin());
+}
+
+TEST_F(ServicesAudioMixer, PausedEffectsDoNotEndAndResumeToTheEnd) {
+    unsigned id = mixer->playEffect("short.wav");
+    mixer->pauseAllEffects();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(mixer->isEffectPlaying(id)) << "a paused 50 ms clip ended";
+    mixer->resumeAllEffects();
+    EXPECT_TRUE(waitFor([&] { return !mixer->isEffectPlaying(id); }));
+}
+
+TEST_F(ServicesAudioMixer, ManyShortEffectsWithStopsKeepTheBookkeepingRight) {
+    std::vector<unsigned> ids;
+    for (int i = 0; i < 300; ++i) {
+        ids.push_back(mixer->playEffect(i % 7 == 0 ? "long one.wav" : "short.wav"));
+        if (i % 5 == 0) mixer->stopEffect(ids[std::size_t(i / 2)]);
+        if (i % 50 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    mixer->stopAllEffects();
+    for (unsigned id : ids) EXPECT_FALSE(mixer->isEffectPlaying(id));
+    EXPECT_LE(mixer->channelCount(), engine::SdlMixerAudio::kMaxChannels);
+    // Every channel is free again: this many looping effects fit without growing.
+    int channels = mixer->channelCount();
+    for (int i = 0; i < channels; ++i) mixer->playEffect("long one.wav", true);
+    EXPECT_EQ(mixer->channelCount(), channels);
+}
+
+TEST_F(ServicesAudioMixer, MissingAndUndecodableFilesAreSilentWithFreshIds) {
+    engine::ScopedTraceRecorder rec;
+    unsigned a = mixer->playEffect("missing in the mixer test.ogg");
+    unsigned b = mixer->playEffect("missing in the mixer test.ogg");
+    unsigned c = mixer->playEffect("garbage.ogg");
+    unsigned d = mixer->playEffect("garbage.ogg");
+    EXPECT_TRUE(a < b && b < c && c < d);
+    for (unsigned id : {a, b, c, d}) EXPECT_FALSE(mixer->isEffectPlaying(id));
+    mixer->playBackgroundMusic("garbage.ogg", true);
+    mixer->playBackgroundMusic("garbage.ogg", true);
+    EXPECT_FALSE(mixer->isBackgroundMusicPlaying());
+    EXPECT_EQ(rec.count("log"), 3u) << "missing effect, undecodable effect, undecodable music: once each";
+}
+
+TEST_F(ServicesAudioMixer, MusicPlaysPausesAndStops) {
+    mixer->setBackgroundMusicVolume(0.3f);
+    mixer->playBackgroundMusic("long one.wav", true);
+    EXPECT_TRUE(mixer->isBackgroundMusicPlaying());
+    EXPECT_FLOAT_EQ(mixer->getBackgroundMusicVolume(), 0.3f);
+    mixer->pauseBackgroundMusic();
+    EXPECT_TRUE(mixer->isBackgroundMusicPlaying());
+    mixer->resumeBackgroundMusic();
+    mixer->playBackgroundMusic("short.wav", false);  // replaces the first
+    EXPECT_TRUE(waitFor([&] { return !mixer->isBackgroundMusicPlaying(); })) << "non-looping music never ended";
+    mixer->playBackgroundMusic("long one.wav", true);
+    mixer->stopBackgroundMusic();
+    EXPECT_FALSE(mixer->isBackgroundMusicPlaying());
+}
+
+TEST_F(ServicesAudioMixer, OggVorbisPlaysAsEffectAndMusic) {
+    if (!mixer->decodesOgg()) GTEST_FAIL() << "SDL_mixer has no Ogg Vorbis decoder; the game's sounds are .ogg";
+    std::string error;
+    if (!svctest::writeOgg(dir / "MAIN SCREEN.ogg", 0.3, &error)) GTEST_SKIP() << "cannot encode a test .ogg: " << error;
+    engine::ScopedTraceRecorder rec;
+    unsigned id = mixer->playEffect("MAIN SCREEN.ogg");
+    EXPECT_TRUE(mixer->isEffectPlaying(id));
+    EXPECT_TRUE(waitFor([&] { return !mixer->isEffectPlaying(id); }));
+    mixer->playBackgroundMusic("MAIN SCREEN.ogg", true);
+    EXPECT_TRUE(mixer->isBackgroundMusicPlaying());
+    EXPECT_EQ(rec.count("log"), 0u);
+}
+
+}  // namespace
