@@ -1,0 +1,56 @@
+#pragma once
+// Logical font names to the font files bundled under fonts/ in the asset tree, the fallback
+// font of each script, and the opened SDL_ttf fonts (one per file, face and pixel size).
+//
+// Bundled files: fonts/Cars.ttf ("Cars"), fonts/ArialRoundedMTBold.ttf ("Arial Rounded MT Bold"),
+// fonts/fallback-cjk.ttc (a Noto Sans CJK collection: one face per language), fonts/fallback-arabic.ttf,
+// fonts/fallback-devanagari.ttf, fonts/fallback-general.ttf (Latin, Cyrillic, Greek). Unknown names
+// use the general font.
+#include <map>
+#include <set>
+#include <string>
+#include <tuple>
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine {
+
+// The fallback families, one per script that the game's languages need beyond Latin.
+enum class FontFallback { General, Chinese, Japanese, Korean, Arabic, Devanagari };
+
+struct FontFace {
+    std::string path;  // empty: not available
+    long index = 0;    // face in a collection
+    bool operator<(const FontFace& o) const { return std::tie(path, index) < std::tie(o.path, o.index); }
+    bool operator==(const FontFace& o) const { return path == o.path && index == o.index; }
+};
+
+class FontLibrary {
+public:
+    // Fonts under `assetRoot`/fonts/; with an empty root, "fonts/<file>" through the FileUtils
+    // search paths.
+    explicit FontLibrary(std::string assetRoot = {});
+    ~FontLibrary();
+    FontLibrary(const FontLibrary&) = delete;
+    FontLibrary& operator=(const FontLibrary&) = delete;
+
+    // The face a style's font name stands for: a logical name, a bundled file name, or a path.
+    // Unknown or missing fonts give the general fallback.
+    FontFace faceFor(const std::string& fontName);
+    FontFace fallback(FontFallback which);
+    // The font at `pixelSize` (points at design scale), opened once and kept; null when the
+    // file cannot be read (logged once per file).
+    TTF_Font* open(const FontFace& face, int pixelSize);
+
+private:
+    std::string locate(const std::string& file) const;
+    void findCjkFaces();
+
+    std::string root_;
+    bool cjkScanned_ = false;
+    long cjkIndex_[3] = {0, 0, 0};  // Chinese (SC), Japanese, Korean
+    std::map<std::pair<FontFace, int>, TTF_Font*> open_;
+    std::set<std::string> reported_;
+};
+
+}  // namespace engine
