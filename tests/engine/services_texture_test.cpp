@@ -45,6 +45,7 @@ protected:
     }
     void TearDown() override {
         TextureCache::instance().removeAll();
+        engine::AutoreleasePool::instance().drain();  // the director does this every tick
         engine::FileUtils::instance().setSearchPaths(saved_);
     }
     svctest::ScratchDir dir;
