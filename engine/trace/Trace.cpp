@@ -13,11 +13,35 @@ namespace engine {
 
 namespace json {
 
+// Length of the well-formed UTF-8 sequence starting at s[i], or 0 when it is not one.
+static std::size_t utf8Length(std::string_view s, std::size_t i) {
+    auto at = [&](std::size_t k) { return i + k < s.size() ? static_cast<unsigned char>(s[i + k]) : 0u; };
+    auto cont = [&](std::size_t k) { return (at(k) & 0xC0) == 0x80; };
+    unsigned c = at(0);
+    if (c >= 0xC2 && c <= 0xDF) return cont(1) ? 2 : 0;
+    if (c == 0xE0) return at(1) >= 0xA0 && at(1) <= 0xBF && cont(2) ? 3 : 0;
+    if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF) return cont(1) && cont(2) ? 3 : 0;
+    if (c == 0xED) return at(1) >= 0x80 && at(1) <= 0x9F && cont(2) ? 3 : 0;  // no surrogates
+    if (c == 0xF0) return at(1) >= 0x90 && at(1) <= 0xBF && cont(2) && cont(3) ? 4 : 0;
+    if (c >= 0xF1 && c <= 0xF3) return cont(1) && cont(2) && cont(3) ? 4 : 0;
+    if (c == 0xF4) return at(1) >= 0x80 && at(1) <= 0x8F && cont(2) && cont(3) ? 4 : 0;
+    return 0;
+}
+
 void appendString(std::string& out, std::string_view s) {
     static const char hex[] = "0123456789abcdef";
     out += '"';
-    for (char ch : s) {
-        auto c = static_cast<unsigned char>(ch);
+    for (std::size_t i = 0; i < s.size();) {
+        auto c = static_cast<unsigned char>(s[i]);
+        if (c >= 0x80) {
+            // Valid UTF-8 is copied as it is; a stray byte would make the whole line unreadable
+            // to a JSON reader, so it becomes U+FFFD.
+            std::size_t n = utf8Length(s, i);
+            if (n) out.append(s.data() + i, n);
+            else out += "\\ufffd";
+            i += n ? n : 1;
+            continue;
+        }
         switch (c) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
@@ -32,9 +56,10 @@ void appendString(std::string& out, std::string_view s) {
                     out += hex[c >> 4];
                     out += hex[c & 15];
                 } else {
-                    out += ch;
+                    out += char(c);
                 }
         }
+        ++i;
     }
     out += '"';
 }

@@ -86,6 +86,12 @@ TEST(ServicesTrace, StringsAreEscapedAndUtf8PassesThrough) {
         {"héllo ✓ 中文", "\"héllo ✓ 中文\""},
         {"POSX*%.0f / <tag>", R"("POSX*%.0f / <tag>")"},
         {"", R"("")"},
+        // Malformed UTF-8 would make the line unreadable: each stray byte becomes U+FFFD.
+        {"bad \xff byte", R"("bad \ufffd byte")"},
+        {"cut \xe4\xb8", R"("cut \ufffd\ufffd")"},
+        {"overlong \xc0\xaf", R"("overlong \ufffd\ufffd")"},
+        {"surrogate \xed\xa0\x80", R"("surrogate \ufffd\ufffd\ufffd")"},
+        {"emoji \xf0\x9f\x8e\x88", "\"emoji \xf0\x9f\x8e\x88\""},
     };
     engine::ScopedTraceRecorder rec;
     Trace::instance().setClock(0, 0);
@@ -94,7 +100,7 @@ TEST(ServicesTrace, StringsAreEscapedAndUtf8PassesThrough) {
         Trace::instance().logLine(c.in);
         ASSERT_EQ(rec.lines().size(), 1u);
         EXPECT_EQ(rec.lines()[0], std::string(R"({"t":0.000,"f":0,"ev":"log","text":)") + c.json + "}") << c.json;
-        EXPECT_EQ(rec.events()[0].str("text"), c.in);
+        EXPECT_EQ(rec.events()[0].str("text"), c.in) << "the parsed event keeps the original bytes";
     }
 }
 
