@@ -2,8 +2,11 @@
 // Helpers shared by the render tests: quads, solid textures and pixel probes.
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "engine/core/Ref.h"
 #include "engine/render/DrawList.h"
@@ -40,6 +43,33 @@ inline Rgba pixelAt(const std::vector<uint8_t>& rgba, int width, int x, int y) {
 
 inline bool near(Rgba a, Rgba b, int tolerance) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+// A fonts/ directory laid out as the asset tree lays it out, filled from Debian's font packages
+// (scripts/packages/render.txt), so text tests do not depend on the asset build. Returns the
+// asset root; empty when a system font is missing.
+struct FontFile {
+    const char* bundled;
+    const char* system;
+};
+inline const FontFile kTestFonts[] = {
+    {"Cars.ttf", "/usr/share/fonts/truetype/quicksand/Quicksand-Regular.ttf"},  // Latin only, like Cars
+    {"ArialRoundedMTBold.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"},
+    {"fallback-cjk.ttc", "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"},
+    {"fallback-arabic.ttf", "/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf"},
+    {"fallback-devanagari.ttf", "/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf"},
+    {"fallback-general.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
+};
+inline std::string makeFontRoot(const std::string& tag) {
+    namespace fs = std::filesystem;
+    fs::path root = fs::temp_directory_path() / ("bl-render-" + tag + "-" + std::to_string(getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "fonts");
+    for (const FontFile& f : kTestFonts) {
+        if (!fs::exists(f.system)) return {};
+        fs::create_symlink(f.system, root / "fonts" / f.bundled);
+    }
+    return root.string();
 }
 
 inline std::string str(Rgba c) {

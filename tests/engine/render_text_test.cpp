@@ -4,41 +4,25 @@
 #include <gtest/gtest.h>
 
 #include <SDL_ttf.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
 
 #include "engine/render/FontLibrary.h"
 #include "engine/render/SdlTextRenderer.h"
+#include "render_support.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
 
 namespace {
 
-struct FontFile {
-    const char* bundled;
-    const char* system;
-};
-const FontFile kFonts[] = {
-    {"Cars.ttf", "/usr/share/fonts/truetype/quicksand/Quicksand-Regular.ttf"},  // Latin only, like Cars
-    {"ArialRoundedMTBold.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"},
-    {"fallback-cjk.ttc", "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"},
-    {"fallback-arabic.ttf", "/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf"},
-    {"fallback-devanagari.ttf", "/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf"},
-    {"fallback-general.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
-};
-
 class Text : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        root_ = new fs::path(fs::temp_directory_path() / ("bl-render-fonts-" + std::to_string(getpid())));
-        fs::create_directories(*root_ / "fonts");
-        for (const FontFile& f : kFonts) {
-            ASSERT_TRUE(fs::exists(f.system)) << f.system << " missing: install scripts/packages/render.txt";
-            fs::create_symlink(f.system, *root_ / "fonts" / f.bundled);
-        }
+        const std::string root = rendertest::makeFontRoot("text");
+        ASSERT_FALSE(root.empty()) << "system fonts missing: install scripts/packages/render.txt";
+        root_ = new fs::path(root);
     }
     static void TearDownTestSuite() {
         fs::remove_all(*root_);
@@ -76,7 +60,7 @@ protected:
     }
 
     static fs::path* root_;
-    FontLibrary fonts_{root_->string()};
+    FontLibrary fonts_{root_ ? root_->string() : std::string("/nonexistent")};
     SdlTextRenderer text_{fonts_};
 };
 fs::path* Text::root_ = nullptr;
