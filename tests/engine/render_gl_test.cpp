@@ -1,6 +1,7 @@
 // The GLES 2 renderer drawn headless through Mesa and read back pixel by pixel.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 #include "engine/render/EglHeadless.h"
@@ -230,6 +231,33 @@ TEST_F(GlRender, BrokenTextureIsDrawnPlain) {
     EXPECT_EQ(broken->glName, 0u);
 }
 
+// The offscreen framebuffer follows the window size; a size it cannot have leaves the old one.
+TEST_F(GlRender, HeadlessFramebufferResizes) {
+    Gles2Renderer r;
+    DrawList list;
+    addRect(list, nullptr, BlendFunc::premultiplied(), 0, 0, 10, 10, {255, 0, 0, 255});
+    auto img = frame(r, list, {10, 10}, 300, 200);  // non-uniform points -> pixels
+    EXPECT_PIXEL(img, 300, 299, 199, kRed, 0);
+    EXPECT_FALSE(headless_->resize(0, 10));
+    EXPECT_FALSE(headless_->resize(1 << 20, 10));
+    EXPECT_EQ(headless_->width(), 300);
+    EXPECT_EQ(headless_->height(), 200);
+    EXPECT_STRNE(headless_->displayKind(), "");
+}
+
+// Two offscreen contexts share one EGL display: closing one must not break the other.
+TEST_F(GlRender, SecondContextSurvivesTheFirstClosing) {
+    auto other = EglHeadless::create(16, 16);
+    ASSERT_NE(other, nullptr);
+    other.reset();
+    ASSERT_TRUE(headless_->makeCurrent());
+    Gles2Renderer r;
+    DrawList list;
+    addRect(list, nullptr, BlendFunc::premultiplied(), 0, 0, 16, 16, {0, 0, 255, 255});
+    auto img = frame(r, list, {16, 16}, 16, 16);
+    EXPECT_PIXEL(img, 16, 8, 8, kBlue, 0);
+}
+
 TEST_F(GlRender, NoPixelsBeforeTheFirstFrame) {
     Gles2Renderer r;
     std::vector<uint8_t> rgba;
@@ -238,6 +266,19 @@ TEST_F(GlRender, NoPixelsBeforeTheFirstFrame) {
     DrawList list;
     r.render(list, {8, 8}, 0, 0);
     EXPECT_FALSE(r.readPixels(rgba, w, h));
+}
+
+// Without any EGL driver the context is null and one line says the game runs without pixels.
+// (A fresh process: the EGL loader reads its vendor list once.)
+TEST(EglHeadlessDeathTest, NoDriverGivesNull) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("__EGL_VENDOR_LIBRARY_FILENAMES", "/nonexistent/egl_vendor.json", 1);
+            auto h = EglHeadless::create(8, 8);
+            std::exit(h ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "running without pixels");
 }
 
 }  // namespace
