@@ -1,0 +1,100 @@
+// Frame cost of drawing: 2,000 sprites over 10 textures at 1024x768, headless on Mesa's software
+// GL. Draw-command building (visiting the scene into a DrawList) is timed apart from GL
+// submission plus rasterisation (render + glFinish). Two layouts: sprites grouped by texture
+// (what a screen built layer by layer looks like: few batches) and textures interleaved sprite
+// by sprite (the worst case: one batch per sprite).
+#include <benchmark/benchmark.h>
+#include <GLES2/gl2.h>
+
+#include <cstdio>
+#include <memory>
+#include <random>
+
+#include "engine/core/Scene.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/EglHeadless.h"
+#include "engine/render/Gles2Renderer.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kSprites = 2000, kTextures = 10, kW = 1024, kH = 768;
+
+struct Stage {
+    std::unique_ptr<EglHeadless> gl;
+    std::vector<RefPtr<Texture>> textures;
+    RefPtr<Scene> scene;
+};
+
+// A fixed pseudo-random scene: every run draws the same thing.
+Stage& stage(bool interleaved) {
+    static Stage* stages = new Stage[2];  // never destroyed: nodes must not outlive the engine at exit
+    Stage& s = stages[interleaved];
+    if (s.scene) return s;
+    for (int t = 0; t < kTextures; ++t) {
+        const int w = 40 + 4 * t, h = 48;
+        std::vector<uint8_t> px(size_t(w) * size_t(h) * 4);
+        for (size_t i = 0; i < px.size(); i += 4) {
+            const uint8_t a = uint8_t(i % 7 == 0 ? 128 : 255);
+            px[i] = uint8_t(25 * t * a / 255); px[i + 1] = uint8_t((255 - 20 * t) * a / 255);
+            px[i + 2] = uint8_t(90 * a / 255); px[i + 3] = a;
+        }
+        s.textures.emplace_back(Texture::create("bench" + std::to_string(t), w, h, std::move(px)));
+    }
+    s.scene = Scene::create();
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> x(0, kW), y(0, kH), rot(0, 360), sc(0.6f, 1.4f);
+    for (int i = 0; i < kSprites; ++i) {
+        const int t = interleaved ? i % kTextures : i * kTextures / kSprites;
+        Sprite* sp = Sprite::createWithTexture(s.textures[size_t(t)].get());
+        sp->setPosition(x(rng), y(rng));
+        sp->setRotation(rot(rng));
+        sp->setScale(sc(rng), sc(rng));
+        if (i % 5 == 0) sp->setOpacity(160);
+        s.scene->addChild(sp);
+    }
+    AutoreleasePool::instance().drain();
+    return s;
+}
+
+void BM_BuildDrawList(benchmark::State& state) {
+    Stage& s = stage(state.range(0) != 0);
+    DrawList list;
+    for (auto _ : state) {
+        list.clear();
+        s.scene->visit(list, AffineTransform::identity(), 1.0f);
+        benchmark::DoNotOptimize(list.vertices().data());
+    }
+    state.counters["batches"] = double(list.batches().size());
+    state.counters["sprites"] = kSprites;
+}
+
+void BM_SubmitAndRasterise(benchmark::State& state) {
+    Stage& s = stage(state.range(0) != 0);
+    auto gl = EglHeadless::create(kW, kH);
+    if (!gl) {
+        state.SkipWithError("no offscreen GLES 2 context");
+        return;
+    }
+    Gles2Renderer renderer;
+    DrawList list;
+    s.scene->visit(list, AffineTransform::identity(), 1.0f);
+    renderer.render(list, {float(kW), float(kH)}, kW, kH);  // uploads the textures once
+    glFinish();
+    for (auto _ : state) {
+        renderer.render(list, {float(kW), float(kH)}, kW, kH);
+        glFinish();
+    }
+    state.counters["draw_calls"] = renderer.lastDrawCalls();
+    state.counters["sprites"] = kSprites;
+}
+
+}  // namespace
+
+// Argument: 0 = grouped by texture, 1 = interleaved.
+BENCHMARK(BM_BuildDrawList)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SubmitAndRasterise)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK_MAIN();
