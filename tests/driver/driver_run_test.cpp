@@ -42,9 +42,9 @@ protected:
         std::string cmd = "cd '" + dir_.string() + "' && ";
         if (!stdinText.empty()) {
             write("stdin.txt", stdinText);
-            cmd += "'" + std::string(BL_BALLOONLAB_EXE) + "' " + args + " < stdin.txt";
+            cmd += "'" + exe_ + "' " + args + " < stdin.txt";
         } else {
-            cmd += "'" + std::string(BL_BALLOONLAB_EXE) + "' " + args + " < /dev/null";
+            cmd += "'" + exe_ + "' " + args + " < /dev/null";
         }
         cmd += " > out.txt 2> err.txt";
         int raw = std::system(cmd.c_str());
@@ -52,6 +52,13 @@ protected:
     }
 
     fs::path dir_;
+    std::string exe_ = BL_PROBE_EXE;
+};
+
+// The real game behind the same driver.
+class GameRun : public DriverRun {
+protected:
+    GameRun() { exe_ = BL_BALLOONLAB_EXE; }
 };
 
 std::vector<std::string> linesWith(const std::string& text, const std::string& needle) {
@@ -60,6 +67,44 @@ std::vector<std::string> linesWith(const std::string& text, const std::string& n
     for (std::string l; std::getline(in, l);)
         if (l.find(needle) != std::string::npos) out.push_back(l);
     return out;
+}
+
+TEST_F(GameRun, LaunchShowsHostCallsStoredKeysSplashThenMainMenuAtOneSecond) {
+    auto r = run("--headless --until 2 --trace t.jsonl --lang pt");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream in(read("t.jsonl"));
+    std::vector<std::string> events;
+    for (std::string l; std::getline(in, l);)
+        if (l.find("\"ev\":\"log\"") == std::string::npos) events.push_back(l);
+    const std::vector<std::string> expected = {
+        R"({"t":0.000,"f":0,"ev":"host","method":"setTrackerWithTrackingId","arg":"UA-00000000-1"})",
+        R"({"t":0.000,"f":0,"ev":"host","method":"call_multilang","arg":"38"})",
+        R"({"t":0.000,"f":0,"ev":"store","key":"Scale_Ratio","type":"float","value":1})",
+        R"({"t":0.000,"f":0,"ev":"store_flush"})",
+        R"({"t":0.000,"f":0,"ev":"store","key":"Ad_Gravity_Bottom","type":"bool","value":true})",
+        R"({"t":0.000,"f":0,"ev":"store_flush"})",
+        R"({"t":0.000,"f":0,"ev":"host","method":"sendScreen","arg":"Nimbrel_SplashScreen"})",
+        R"({"t":0.000,"f":0,"ev":"scene","name":"SplashScreen"})",
+        R"({"t":1.000,"f":60,"ev":"host","method":"sendScreen","arg":"Nimbrel_HelloWorld"})",
+        R"({"t":1.000,"f":60,"ev":"scene","name":"HelloWorld"})",
+    };
+    EXPECT_EQ(events, expected);
+}
+
+TEST_F(GameRun, StoredLanguageChoiceIsToldTwiceOnTheNextLaunch) {
+    // A first launch writes the store; the child's choice is then put in it as the chooser does.
+    ASSERT_EQ(run("--headless --until 0.1 --config-dir cfg").status, 0);
+    std::string store = read("cfg/UserDefaults.plist");
+    ASSERT_NE(store.find("Scale_Ratio"), std::string::npos);
+    auto pos = store.find("</dict>");
+    ASSERT_NE(pos, std::string::npos);
+    store.insert(pos, "<key>IsLocalAppLanguage</key><true/><key>MyMultiLanguageID</key><integer>6</integer>");
+    write("cfg/UserDefaults.plist", store);
+    auto r = run("--headless --until 0.1 --config-dir cfg --trace t.jsonl --lang fr");
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto told = linesWith(read("t.jsonl"), "call_multilang");
+    ASSERT_EQ(told.size(), 2u);
+    for (const auto& l : told) EXPECT_NE(l.find("\"arg\":\"6\""), std::string::npos) << l;
 }
 
 TEST_F(DriverRun, UntilTraceAndScreenshotFromTheCommandLine) {

@@ -1,5 +1,5 @@
-// The game's entry points until the game layer is linked in: a small scene that shows the
-// engine draws, takes touches and keeps time, so the hosts can be run and tested end to end.
+// A probe game for the driver tests: a scene that logs every touch and back key, so the tests
+// can see when and where the driver delivered each scripted input.
 #include "engine/audio/Audio.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"

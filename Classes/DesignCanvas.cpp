@@ -1,0 +1,36 @@
+#include "Classes/DesignCanvas.h"
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+
+#include "Classes/SharedState.h"
+#include "Classes/demoClass.h"
+#include "engine/core/Director.h"
+#include "engine/trace/Log.h"
+
+namespace DesignCanvas {
+
+float sx() { return engine::Director::getInstance().getWinSize().width * std::ldexp(1.0f, -10); }
+float sy() { return engine::Director::getInstance().getWinSize().height / kHeight; }
+float meanScale() { return (sx() + sy()) / 2; }
+engine::Vec2 point(float x, float y) { return {x * sx(), y * sy()}; }
+
+}  // namespace DesignCanvas
+
+int decimalFromText(const std::string& text) {
+    // strtol rather than atoi: the same reading, but defined for numbers beyond int.
+    errno = 0;
+    long v = std::strtol(text.c_str(), nullptr, 10);
+    if (v > INT_MAX) return INT_MAX;
+    if (v < INT_MIN) return INT_MIN;
+    return int(v);
+}
+
+void ScaleMyView(const std::string& text) {
+    int n = decimalFromText(text);
+    ScalePixels = float(n) + 1.0f;
+    demoClass::ScaleMyView_Global();
+    engine::log("%d View Scale", n);
+}

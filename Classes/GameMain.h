@@ -1,0 +1,21 @@
+#pragma once
+// The library's entry from a host: the surface, pause and resume, and the host's commands.
+// Every host (desktop window, headless driver, Android over JNI) calls these on the frame thread.
+#include <string>
+
+namespace GameMain {
+
+// The drawing surface was created with this size. The first time: the window size is set, the
+// one application delegate is created and the launch runs. After that (the surface was lost and
+// re-created while the library stayed loaded): textures are uploaded again on their next use
+// and "event_come_to_foreground" is posted; no scene is rebuilt.
+// The caller's renderer has already dropped its GL objects by then.
+void surfaceCreated(int width, int height);
+bool launched();
+void enteredBackground();
+void willEnterForeground();
+// The host's notifications ("isAdColonyAdAvailable", "AdColonyVideoShown").
+void isAdColonyAdAvailable();
+void AdColonyVideoShown();
+
+}  // namespace GameMain

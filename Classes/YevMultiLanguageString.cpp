@@ -1,0 +1,11 @@
+#include "Classes/YevMultiLanguageString.h"
+
+#include "Classes/SharedState.h"
+#include "engine/storage/Plist.h"
+
+std::string YevMultiLanguageString(const std::string& key) {
+    engine::PlistValue table = engine::Plist::readFile("MultiLanguage.plist");
+    int index = LanguageID == 11 ? 10 : LanguageID;
+    if (index < 0) return {};
+    return table[key].at(std::size_t(index)).asString();
+}

@@ -1,0 +1,311 @@
+// The Android-facing native side of the game: JNI_OnLoad, the native methods of the host's
+// bridge class, and the host bridge that calls the host's static Java methods. The same library
+// is loaded by a desktop JVM in the tests.
+//
+// Threads: the thread that reports the first surface is the frame thread (Android's GL thread).
+// Frames, the surface and touches come on it; touches may also come from elsewhere, as the
+// dispatcher queues them. Every other call that arrives on another thread (the host's scale
+// command, advertising notifications, pause and resume from the UI thread) is queued and runs
+// at the start of the next frame, so nothing touches the scene from the wrong thread.
+#include <jni.h>
+
+#include <EGL/egl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Classes/DesignCanvas.h"
+#include "Classes/GameMain.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Director.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/platform/HostBridge.h"
+#include "engine/render/EglHeadless.h"
+#include "engine/render/Gles2Renderer.h"
+#include "engine/storage/FileUtils.h"
+#include "engine/storage/UserDefaults.h"
+#include "engine/trace/Trace.h"
+
+#ifndef BL_JAVA_PACKAGE
+#error "BL_JAVA_PACKAGE must name the host's Java package, e.g. org/balloonlab/game"
+#endif
+
+namespace {
+
+// Host class names, all in the one package set at build time.
+const std::string kPackage = BL_JAVA_PACKAGE;
+const std::string kBridgeClass = kPackage + "/" BL_JAVA_BRIDGE_CLASS;
+const std::string kActivityClass = kPackage + "/" BL_JAVA_ACTIVITY_CLASS;
+const std::string kBaseActivityClass = kPackage + "/" BL_JAVA_BASE_ACTIVITY_CLASS;
+const std::string kAnalyticsClass = kPackage + "/" BL_JAVA_ANALYTICS_CLASS;
+
+JavaVM* g_vm = nullptr;
+
+JNIEnv* currentEnv() {
+    if (!g_vm) return nullptr;
+    JNIEnv* env = nullptr;
+    if (g_vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_4) == JNI_OK) return env;
+    // A native thread the host never attached: attach it for the rest of its life.
+    if (g_vm->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr) == JNI_OK) return env;
+    return nullptr;
+}
+
+// Classes are looked up once in JNI_OnLoad: on Android, FindClass on a thread attached later
+// cannot see the app's classes. A class the host does not have stays null.
+jclass globalClass(JNIEnv* env, const std::string& name) {
+    jclass local = env->FindClass(name.c_str());
+    if (!local) {
+        env->ExceptionClear();
+        return nullptr;
+    }
+    auto global = static_cast<jclass>(env->NewGlobalRef(local));
+    env->DeleteLocalRef(local);
+    return global;
+}
+
+class JniHostBridge final : public engine::HostBridge {
+public:
+    explicit JniHostBridge(JNIEnv* env)
+        : activity_(globalClass(env, kActivityClass)),
+          baseActivity_(globalClass(env, kBaseActivityClass)),
+          analytics_(globalClass(env, kAnalyticsClass)),
+          locale_(globalClass(env, "java/util/Locale")) {}
+
+    bool callStatic(const engine::HostCall& call) override {
+        JNIEnv* env = currentEnv();
+        jclass cls = call.cls == engine::HostClass::Activity       ? activity_
+                     : call.cls == engine::HostClass::BaseActivity ? baseActivity_
+                                                                   : analytics_;
+        if (!env || !cls) return false;
+        std::string signature = call.arg ? "(Ljava/lang/String;)" : "()";
+        signature += call.returns == engine::HostReturn::Instance ? "L" + kActivityClass + ";" : "V";
+        jmethodID method = env->GetStaticMethodID(cls, call.method.c_str(), signature.c_str());
+        if (!method) {
+            env->ExceptionClear();
+            return false;
+        }
+        jstring arg = call.arg ? env->NewStringUTF(call.arg->c_str()) : nullptr;
+        if (call.returns == engine::HostReturn::Instance) {
+            jobject result = arg ? env->CallStaticObjectMethod(cls, method, arg) : env->CallStaticObjectMethod(cls, method);
+            if (result) env->DeleteLocalRef(result);
+        } else if (arg) {
+            env->CallStaticVoidMethod(cls, method, arg);
+        } else {
+            env->CallStaticVoidMethod(cls, method);
+        }
+        if (arg) env->DeleteLocalRef(arg);  // strings made for a call are released after it
+        if (env->ExceptionCheck()) {
+            // The host threw: report it in the log and carry on; the game never stops for it.
+            env->ExceptionDescribe();
+            env->ExceptionClear();
+        }
+        return true;
+    }
+
+    std::string languageCode() override {
+        JNIEnv* env = currentEnv();
+        if (!env || !locale_) return "en";
+        jmethodID getDefault = env->GetStaticMethodID(locale_, "getDefault", "()Ljava/util/Locale;");
+        jmethodID getLanguage = env->GetMethodID(locale_, "getLanguage", "()Ljava/lang/String;");
+        if (!getDefault || !getLanguage) {
+            env->ExceptionClear();
+            return "en";
+        }
+        jobject locale = env->CallStaticObjectMethod(locale_, getDefault);
+        std::string code = "en";
+        if (locale) {
+            auto text = static_cast<jstring>(env->CallObjectMethod(locale, getLanguage));
+            if (text) {
+                const char* chars = env->GetStringUTFChars(text, nullptr);
+                if (chars) code = chars;
+                env->ReleaseStringUTFChars(text, chars);
+                env->DeleteLocalRef(text);
+            }
+            env->DeleteLocalRef(locale);
+        }
+        if (env->ExceptionCheck()) env->ExceptionClear();
+        return code;
+    }
+
+private:
+    jclass activity_, baseActivity_, analytics_, locale_;
+};
+
+// Everything the native side keeps between calls.
+struct Native {
+    std::unique_ptr<JniHostBridge> bridge;
+    std::unique_ptr<engine::EglHeadless> offscreen;  // only when the host has no GL context of its own
+    std::unique_ptr<engine::Gles2Renderer> renderer;
+    std::unique_ptr<engine::TraceFileSink> trace;
+    std::atomic<bool> haveFrameThread{false};
+    std::thread::id frameThread;
+    std::chrono::steady_clock::time_point lastFrame{};
+};
+Native& native() {
+    static auto* n = new Native();  // lives as long as the library
+    return *n;
+}
+
+bool onFrameThread() { return native().haveFrameThread && std::this_thread::get_id() == native().frameThread; }
+
+// Runs `fn` now on the frame thread, or queues it for the next frame from any other thread.
+template <class F>
+void onFrame(F&& fn) {
+    if (onFrameThread()) fn();
+    else engine::Director::getInstance().runOnFrameThread(std::forward<F>(fn));
+}
+
+std::string toString(JNIEnv* env, jstring s) {
+    if (!s) return {};
+    const char* chars = env->GetStringUTFChars(s, nullptr);
+    std::string out = chars ? chars : "";
+    if (chars) env->ReleaseStringUTFChars(s, chars);
+    return out;
+}
+
+std::vector<engine::ViewTouch> touches(JNIEnv* env, jintArray ids, jfloatArray xs, jfloatArray ys) {
+    std::vector<engine::ViewTouch> out;
+    if (!ids || !xs || !ys) return out;
+    jsize n = std::min({env->GetArrayLength(ids), env->GetArrayLength(xs), env->GetArrayLength(ys)});
+    const auto count = static_cast<std::size_t>(n);
+    std::vector<jint> i(count);
+    std::vector<jfloat> x(count), y(count);
+    env->GetIntArrayRegion(ids, 0, n, i.data());
+    env->GetFloatArrayRegion(xs, 0, n, x.data());
+    env->GetFloatArrayRegion(ys, 0, n, y.data());
+    for (jsize k = 0; k < n; ++k) out.push_back({int(i[std::size_t(k)]), x[std::size_t(k)], y[std::size_t(k)]});
+    return out;
+}
+
+// --- native methods of the bridge class ---------------------------------------------------------
+
+void JNICALL nativeSurfaceCreated(JNIEnv*, jclass, jint width, jint height) {
+    Native& n = native();
+    if (!n.haveFrameThread) {
+        n.frameThread = std::this_thread::get_id();
+        n.haveFrameThread = true;
+    }
+    auto& director = engine::Director::getInstance();
+    bool recreated = GameMain::launched();
+    if (eglGetCurrentContext() == EGL_NO_CONTEXT) {
+        // A JVM without a window (the tests): draw offscreen so frames are real all the same.
+        n.offscreen = engine::EglHeadless::create(std::max(1, int(width)), std::max(1, int(height)));
+    } else {
+        n.offscreen.reset();
+    }
+    if (!n.renderer) n.renderer = std::make_unique<engine::Gles2Renderer>();
+    if (recreated) n.renderer->surfaceRecreated();
+    director.setRenderer(n.renderer.get());
+    n.lastFrame = std::chrono::steady_clock::now();
+    GameMain::surfaceCreated(int(width), int(height));
+}
+
+void JNICALL nativeRender(JNIEnv*, jclass) {
+    Native& n = native();
+    if (!onFrameThread()) return;  // frames belong to the thread that owns the surface
+    auto now = std::chrono::steady_clock::now();
+    double dt = std::chrono::duration<double>(now - n.lastFrame).count();
+    n.lastFrame = now;
+    // A stall (debugger, a slow frame) never fast-forwards the game by more than a few frames.
+    engine::Director::getInstance().tick(std::clamp(dt, 0.0, 3.0 / 60.0));
+}
+
+void JNICALL nativeTouchesBegin(JNIEnv*, jclass, jint id, jfloat x, jfloat y) {
+    engine::TouchDispatcher::instance().touchesBegan({{int(id), x, y}});
+}
+void JNICALL nativeTouchesEnd(JNIEnv*, jclass, jint id, jfloat x, jfloat y) {
+    engine::TouchDispatcher::instance().touchesEnded({{int(id), x, y}});
+}
+void JNICALL nativeTouchesMove(JNIEnv* env, jclass, jintArray ids, jfloatArray xs, jfloatArray ys) {
+    auto t = touches(env, ids, xs, ys);
+    if (!t.empty()) engine::TouchDispatcher::instance().touchesMoved(t.data(), t.size());
+}
+void JNICALL nativeTouchesCancel(JNIEnv* env, jclass, jintArray ids, jfloatArray xs, jfloatArray ys) {
+    auto t = touches(env, ids, xs, ys);
+    if (!t.empty()) engine::TouchDispatcher::instance().touchesCancelled(t.data(), t.size());
+}
+void JNICALL nativeBackKey(JNIEnv*, jclass) { engine::TouchDispatcher::instance().backKeyPressed(); }
+void JNICALL nativeOnPause(JNIEnv*, jclass) { onFrame([] { GameMain::enteredBackground(); }); }
+void JNICALL nativeOnResume(JNIEnv*, jclass) { onFrame([] { GameMain::willEnterForeground(); }); }
+
+void JNICALL nativeScaleMyView(JNIEnv* env, jclass, jstring text) {
+    onFrame([t = toString(env, text)] { ScaleMyView(t); });
+}
+void JNICALL nativeIsAdColonyAdAvailable(JNIEnv*, jclass) { onFrame([] { GameMain::isAdColonyAdAvailable(); }); }
+void JNICALL nativeAdColonyVideoShown(JNIEnv*, jclass) { onFrame([] { GameMain::AdColonyVideoShown(); }); }
+
+void JNICALL nativeSetPaths(JNIEnv* env, jclass, jstring assets, jstring config) {
+    std::string a = toString(env, assets), c = toString(env, config);
+    if (!a.empty()) engine::FileUtils::instance().setSearchPaths({a});
+    if (!c.empty()) {
+        engine::FileUtils::createDirectories(c);
+        engine::FileUtils::instance().setWritablePath(c);
+        engine::UserDefaults::getInstance().setDirectory(c);
+    }
+}
+
+// The host is going away: write out what is buffered (the diagnostics trace).
+void JNICALL nativeShutdown(JNIEnv*, jclass) {
+    Native& n = native();
+    if (n.trace) {
+        engine::Trace::instance().removeSink(n.trace.get());
+        n.trace->close();
+        n.trace.reset();
+    }
+}
+
+const JNINativeMethod kNatives[] = {
+    {const_cast<char*>("nativeSurfaceCreated"), const_cast<char*>("(II)V"), reinterpret_cast<void*>(nativeSurfaceCreated)},
+    {const_cast<char*>("nativeRender"), const_cast<char*>("()V"), reinterpret_cast<void*>(nativeRender)},
+    {const_cast<char*>("nativeTouchesBegin"), const_cast<char*>("(IFF)V"), reinterpret_cast<void*>(nativeTouchesBegin)},
+    {const_cast<char*>("nativeTouchesEnd"), const_cast<char*>("(IFF)V"), reinterpret_cast<void*>(nativeTouchesEnd)},
+    {const_cast<char*>("nativeTouchesMove"), const_cast<char*>("([I[F[F)V"), reinterpret_cast<void*>(nativeTouchesMove)},
+    {const_cast<char*>("nativeTouchesCancel"), const_cast<char*>("([I[F[F)V"), reinterpret_cast<void*>(nativeTouchesCancel)},
+    {const_cast<char*>("nativeBackKey"), const_cast<char*>("()V"), reinterpret_cast<void*>(nativeBackKey)},
+    {const_cast<char*>("nativeOnPause"), const_cast<char*>("()V"), reinterpret_cast<void*>(nativeOnPause)},
+    {const_cast<char*>("nativeOnResume"), const_cast<char*>("()V"), reinterpret_cast<void*>(nativeOnResume)},
+    {const_cast<char*>("ScaleMyView"), const_cast<char*>("(Ljava/lang/String;)V"), reinterpret_cast<void*>(nativeScaleMyView)},
+    {const_cast<char*>("isAdColonyAdAvailable"), const_cast<char*>("()V"), reinterpret_cast<void*>(nativeIsAdColonyAdAvailable)},
+    {const_cast<char*>("AdColonyVideoShown"), const_cast<char*>("()V"), reinterpret_cast<void*>(nativeAdColonyVideoShown)},
+    {const_cast<char*>("nativeSetPaths"), const_cast<char*>("(Ljava/lang/String;Ljava/lang/String;)V"), reinterpret_cast<void*>(nativeSetPaths)},
+    {const_cast<char*>("nativeShutdown"), const_cast<char*>("()V"), reinterpret_cast<void*>(nativeShutdown)},
+};
+
+}  // namespace
+
+extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
+    g_vm = vm;
+    JNIEnv* env = currentEnv();
+    if (!env) return JNI_ERR;
+    Native& n = native();
+    n.bridge = std::make_unique<JniHostBridge>(env);
+    engine::HostBridge::install(n.bridge.get());
+
+    jclass bridgeClass = env->FindClass(kBridgeClass.c_str());
+    if (!bridgeClass) {
+        env->ExceptionClear();
+        std::fprintf(stderr, "balloonlab: host bridge class %s not found\n", kBridgeClass.c_str());
+        return JNI_ERR;
+    }
+    if (env->RegisterNatives(bridgeClass, kNatives, jint(std::size(kNatives))) != JNI_OK) {
+        env->ExceptionClear();
+        return JNI_ERR;
+    }
+    env->DeleteLocalRef(bridgeClass);
+
+    // Diagnostics: BALLOONLAB_TRACE names a file for the same JSON-lines trace the driver writes.
+    if (const char* path = std::getenv("BALLOONLAB_TRACE"); path && *path) {
+        n.trace = engine::TraceFileSink::open(path);
+        if (n.trace) engine::Trace::instance().addSink(n.trace.get());
+    }
+    // Real output where the device has it; silence (logged once) where it has none.
+    engine::Audio::instance().useDevice();
+    return JNI_VERSION_1_4;
+}
