@@ -51,12 +51,16 @@ PALETTE = {
 # Font families installed from Debian (fonts-noto-core, fonts-noto-cjk, fonts-dejavu-core).
 # Name them explicitly so the result does not hang on fontconfig's default.
 FONT_LATIN = "DejaVu Sans"
-FONT_ROUNDED = "Noto Sans"
+FONT_ROUNDED = "Comfortaa"   # rounded Latin and Cyrillic (fonts-comfortaa)
 FONT_CJK_SC = "Noto Sans CJK SC"
 FONT_CJK_JP = "Noto Sans CJK JP"
 FONT_CJK_KR = "Noto Sans CJK KR"
 FONT_ARABIC = "Noto Sans Arabic"
 FONT_DEVANAGARI = "Noto Sans Devanagari"
+
+# Family to write each language index in (0 Chinese ... 9 Hindi, 10 English).
+LANGUAGE_FONTS = [FONT_CJK_SC, FONT_ROUNDED, FONT_ROUNDED, FONT_ROUNDED, FONT_ROUNDED, FONT_CJK_KR,
+                  FONT_CJK_JP, FONT_ROUNDED, FONT_ARABIC, FONT_DEVANAGARI, FONT_ROUNDED]
 
 
 # --- colour helpers ---------------------------------------------------------------------------
@@ -462,3 +466,71 @@ def shadow(cx, cy, rx, ry, opacity=0.25):
     """Soft ground shadow ellipse (no outline)."""
     return '<ellipse cx="%s" cy="%s" rx="%s" ry="%s" fill="%s" opacity="%s"/>' % (
         f(cx), f(cy), f(rx), f(ry), OUTLINE, f(opacity))
+
+
+# --- placing sprites on the design canvas ------------------------------------------------------
+DESIGN_W = 1024
+DESIGN_H = 768
+
+# The lab bench's tool stands: a round display plate of this size centred at (X, 161) in design
+# coordinates (origin bottom-left). Tool buttons standing on them read best at most
+# TOOL_BUTTON_MAX pixels wide and high.
+TOOL_STAND_SIZE = (170, 160)
+TOOL_STAND_Y = 161
+TOOL_BUTTON_MAX = 140
+
+
+def sprite_at(cx, cy, w, h, body, defs=None, rotation=0.0, canvas_h=DESIGN_H):
+    """Whole SVG for a w x h sprite whose centre sits at design point (cx, cy).
+
+    `body` is drawn in scene coordinates (x right, y down, 0..canvas_h), so several sprites
+    cut from one drawing line up when the game places them. `rotation` is the clockwise
+    rotation the game gives the sprite; the drawing is turned back by it so that the scene
+    looks as drawn.
+    """
+    sy = canvas_h - cy
+    t = "translate(%s %s)" % (f(w / 2.0), f(h / 2.0))
+    if rotation:
+        t += " rotate(%s)" % f(-rotation)
+    t += " translate(%s %s)" % (f(-cx), f(-sy))
+    return svg(int(w), int(h), '<g transform="%s">%s</g>' % (t, body), defs)
+
+
+# --- measuring text ------------------------------------------------------------------------------
+_FONTS = {}
+
+
+def _font(family, weight):
+    """The font file fontconfig picks for the family (with python3-fonttools to read it)."""
+    key = (family, weight)
+    if key not in _FONTS:
+        import subprocess
+        from fontTools.ttLib import TTFont
+        pattern = "%s:%s" % (family, "bold" if weight == "bold" else "regular")
+        spec = subprocess.run(["fc-match", "-f", "%{file}\t%{index}", pattern], check=True,
+                              stdout=subprocess.PIPE, text=True).stdout
+        path, index = spec.split("\t")
+        font = TTFont(path, fontNumber=int(index or 0), lazy=True)
+        _FONTS[key] = (font.getBestCmap(), font["hmtx"], font["head"].unitsPerEm)
+    return _FONTS[key]
+
+
+def text_width(s, family, size, weight="bold"):
+    """Width of s in pixels at `size`, from the font's advances (no kerning or shaping)."""
+    cmap, hmtx, upem = _font(family, weight)
+    total = 0
+    for ch in s:
+        g = cmap.get(ord(ch))
+        if g is None:
+            total += upem * 0.6
+        else:
+            total += hmtx[g][0]
+    return total * size / float(upem)
+
+
+def fit_text_size(s, family, box_w, max_size, weight="bold"):
+    """Largest size up to max_size at which s fits into box_w pixels."""
+    w = text_width(s, family, 100.0, weight)
+    if w <= 0:
+        return max_size
+    return min(max_size, box_w * 100.0 / w)
