@@ -176,6 +176,9 @@ void SdlMixerAudio::stopAllEffects() {
 
 void SdlMixerAudio::pauseAllEffects() {
     collectFinished();
+    // SDL_mixer stores the pause time from SDL_GetTicks() as the paused flag, so a pause within
+    // the first millisecond after start-up would be lost.
+    while (SDL_GetTicks() == 0) SDL_Delay(1);
     Mix_Pause(-1);
 }
 

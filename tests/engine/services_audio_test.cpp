@@ -259,10 +259,11 @@ TEST_F(ServicesAudioMixer, ChannelsAreAddedAsNeededAndIdsStayFresh) {
 }
 
 TEST_F(ServicesAudioMixer, PausedEffectsDoNotEndAndResumeToTheEnd) {
-    unsigned id = mixer->playEffect("short.wav");
+    svctest::writeWav(dir / "medium.wav", 0.3);
+    unsigned id = mixer->playEffect("medium.wav");
     mixer->pauseAllEffects();
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_TRUE(mixer->isEffectPlaying(id)) << "a paused 50 ms clip ended";
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));  // over twice the clip's length
+    EXPECT_TRUE(mixer->isEffectPlaying(id)) << "a paused 0.3 s clip ended";
     mixer->resumeAllEffects();
     EXPECT_TRUE(waitFor([&] { return !mixer->isEffectPlaying(id); }));
 }
