@@ -103,7 +103,7 @@ public:
     void setPositionType(PositionType t) { positionType_ = t; }
     PositionType getPositionType() const { return positionType_; }
     void setTexture(Texture* texture) { texture_ = texture; }
-    const Texture* getTexture() const { return texture_.get(); }
+    Texture* getTexture() const { return texture_.get(); }
     // The blend function used for drawing (premultiplied equivalent of the file's).
     BlendFunc getBlendFunc() const { return blend_; }
     void setBlendFunc(BlendFunc b) { blend_ = b; }
