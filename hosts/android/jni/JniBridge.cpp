@@ -70,6 +70,14 @@ jclass globalClass(JNIEnv* env, const std::string& name) {
     return global;
 }
 
+// The host threw: report it in the log and carry on; the game never stops for it.
+void clearException(JNIEnv* env) {
+    if (env->ExceptionCheck()) {
+        env->ExceptionDescribe();
+        env->ExceptionClear();
+    }
+}
+
 class JniHostBridge final : public engine::HostBridge {
 public:
     explicit JniHostBridge(JNIEnv* env)
@@ -92,20 +100,17 @@ public:
             return false;
         }
         jstring arg = call.arg ? env->NewStringUTF(call.arg->c_str()) : nullptr;
+        jobject result = nullptr;
         if (call.returns == engine::HostReturn::Instance) {
-            jobject result = arg ? env->CallStaticObjectMethod(cls, method, arg) : env->CallStaticObjectMethod(cls, method);
-            if (result) env->DeleteLocalRef(result);
+            result = arg ? env->CallStaticObjectMethod(cls, method, arg) : env->CallStaticObjectMethod(cls, method);
         } else if (arg) {
             env->CallStaticVoidMethod(cls, method, arg);
         } else {
             env->CallStaticVoidMethod(cls, method);
         }
+        clearException(env);
+        if (result) env->DeleteLocalRef(result);
         if (arg) env->DeleteLocalRef(arg);  // strings made for a call are released after it
-        if (env->ExceptionCheck()) {
-            // The host threw: report it in the log and carry on; the game never stops for it.
-            env->ExceptionDescribe();
-            env->ExceptionClear();
-        }
         return true;
     }
 
@@ -119,9 +124,11 @@ public:
             return "en";
         }
         jobject locale = env->CallStaticObjectMethod(locale_, getDefault);
+        clearException(env);
         std::string code = "en";
         if (locale) {
             auto text = static_cast<jstring>(env->CallObjectMethod(locale, getLanguage));
+            clearException(env);
             if (text) {
                 const char* chars = env->GetStringUTFChars(text, nullptr);
                 if (chars) code = chars;
@@ -130,7 +137,6 @@ public:
             }
             env->DeleteLocalRef(locale);
         }
-        if (env->ExceptionCheck()) env->ExceptionClear();
         return code;
     }
 
@@ -194,11 +200,11 @@ void JNICALL nativeSurfaceCreated(JNIEnv*, jclass, jint width, jint height) {
     }
     auto& director = engine::Director::getInstance();
     bool recreated = GameMain::launched();
-    if (eglGetCurrentContext() == EGL_NO_CONTEXT) {
+    if (n.offscreen || eglGetCurrentContext() == EGL_NO_CONTEXT) {
         // A JVM without a window (the tests): draw offscreen so frames are real all the same.
-        n.offscreen = engine::EglHeadless::create(std::max(1, int(width)), std::max(1, int(height)));
-    } else {
+        // Re-creating it really drops the old context, as a lost surface does.
         n.offscreen.reset();
+        n.offscreen = engine::EglHeadless::create(std::max(1, int(width)), std::max(1, int(height)));
     }
     if (!n.renderer) n.renderer = std::make_unique<engine::Gles2Renderer>();
     if (recreated) n.renderer->surfaceRecreated();
