@@ -7,31 +7,13 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
-#include <mutex>
 
 namespace engine {
 namespace {
 
-// EGL displays are per-process singletons per platform: two headless contexts get the same
-// display, and eglTerminate would pull it from under the other. Count users; terminate at zero.
-std::mutex g_displayMutex;
-std::map<EGLDisplay, int> g_displayUsers;
-
-void retainDisplay(EGLDisplay d) {
-    std::lock_guard<std::mutex> lock(g_displayMutex);
-    ++g_displayUsers[d];
-}
-void releaseDisplay(EGLDisplay d) {
-    std::lock_guard<std::mutex> lock(g_displayMutex);
-    auto it = g_displayUsers.find(d);
-    if (it == g_displayUsers.end()) return;
-    if (--it->second == 0) {
-        g_displayUsers.erase(it);
-        eglTerminate(d);
-    }
-}
-
+// An EGL display is a per-process singleton per platform, shared by every headless context, and
+// is never terminated: terminating unloads Mesa's driver (initialising again reloads it, slowly)
+// and each such cycle leaks a little inside Mesa. Contexts, surfaces and framebuffers are freed.
 bool hasExtension(const char* list, const char* name) {
     if (!list) return false;
     size_t n = std::strlen(name);
@@ -87,7 +69,6 @@ std::unique_ptr<EglHeadless> EglHeadless::create(int width, int height) {
         std::fprintf(stderr, "render: no EGL display available; running without pixels\n");
         return nullptr;
     }
-    retainDisplay(d);
     h->display_ = d;
     h->kind_ = kind;
     if (!eglBindAPI(EGL_OPENGL_ES_API)) {
@@ -147,7 +128,6 @@ EglHeadless::~EglHeadless() {
         eglDestroyContext(d, static_cast<EGLContext>(context_));
     }
     if (surface_) eglDestroySurface(d, static_cast<EGLSurface>(surface_));
-    releaseDisplay(d);
     eglReleaseThread();
 }
 
