@@ -91,11 +91,12 @@ RECIPES = {
 
     # --- bursts and sparkles ------------------------------------------------------------------
     "balloon splatt.ogg": Fx(flat(
-        # the bang: white noise with an instant attack and a fast decay, a low thump under it,
+        # the bang: a hard crack of white noise, its short noisy tail, a low thump under it,
         # and the torn rubber flapping for a moment
-        "synth 0.45 whitenoise lowpass 7000 fade l 0 0.45 0.44 gain 0",
-        "synth 0.16 sine 110:45 fade p 0 0.16 0.15 gain -2",
-        "synth 0.25 brownnoise tremolo 42 80 fade l 0 0.25 0.24 gain -10 pad 0.05",
+        "synth 0.035 whitenoise fade p 0 0.035 0.03 gain 0",
+        "synth 0.32 whitenoise lowpass 5000 fade l 0 0.32 0.32 gain -10",
+        "synth 0.12 sine 110:45 fade p 0 0.12 0.11 gain -2",
+        "synth 0.2 brownnoise tremolo 42 80 fade l 0 0.2 0.2 gain -13 pad 0.04",
     ), post="norm -1"),
     "particle 2.ogg": Fx(flat(
         pop(0, 350, 900, 0.07, 0),
