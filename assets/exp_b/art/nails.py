@@ -1,0 +1,127 @@
+"""Balloon on a bed of nails: the bed, the single nail, the balloon and their
+tool buttons.
+
+The bed is placed at (348, 409) and the balloon laid on it at (448, 559), so
+the nail tips sit just under the balloon; the single nail at (748, 389) takes
+the balloon at (741, 525).  The balloon is nearly round and centred in a
+square canvas so that it turns about its middle while it rolls.
+"""
+
+from art.common import on_stand
+from lib.draw import OUTLINE, PAL, Svg, balloon, dark, ellipse, f, light, path, rect
+
+BALLOON = PAL['pink']
+BALLOON_RX, BALLOON_RY = 70.0, 76.0
+
+
+def nail(svg, x, base, tip, w=7.0, sw=2.5):
+    """An upright nail, point up; base is where it leaves the wood."""
+    hw = w / 2
+    d = 'M%s,%s L%s,%s L%s,%s L%s,%s L%s,%s Z' % (
+        f(x - hw), f(base), f(x - hw), f(tip + w * 1.6), f(x), f(tip), f(x + hw), f(tip + w * 1.6),
+        f(x + hw), f(base))
+    g = path(d)
+    svg.add(g.el(fill=PAL['steel']))
+    svg.add('<path d="M%s,%s L%s,%s" stroke="#ffffff" stroke-width="%s" stroke-linecap="round" opacity="0.7"/>'
+            % (f(x - hw * 0.3), f(base - 2), f(x - hw * 0.3), f(tip + w * 1.8), f(max(1.2, w * 0.25))))
+    svg.add(g.el(fill='none', stroke=OUTLINE, stroke_width=f(sw), stroke_linejoin='round'))
+
+
+def bed(svg, x0, x1, top, depth, front_h, nail_h, rows=3, spacing=22.0, sw=3.5):
+    """A wooden board seen a little from above, its top face bristling with nails.
+    top is the y of the back edge of the top face."""
+    skew = depth * 0.45
+    face = path('M%s,%s L%s,%s L%s,%s L%s,%s Z' % (
+        f(x0 + skew), f(top), f(x1), f(top), f(x1 - skew), f(top + depth), f(x0), f(top + depth)))
+    side = path('M%s,%s L%s,%s L%s,%s L%s,%s Z' % (
+        f(x0), f(top + depth), f(x1 - skew), f(top + depth), f(x1 - skew), f(top + depth + front_h),
+        f(x0), f(top + depth + front_h)))
+    end = path('M%s,%s L%s,%s L%s,%s L%s,%s Z' % (
+        f(x1 - skew), f(top + depth), f(x1), f(top), f(x1), f(top + front_h),
+        f(x1 - skew), f(top + depth + front_h)))
+    svg.shape(end, dark(PAL['wood'], 0.3), sw=sw, hl=False, shade=False)
+    svg.shape(side, PAL['wood'], sw=sw, hl_at=(0.3, 0.35), hl_size=(0.3, 0.3))
+    svg.line('M%s,%s L%s,%s' % (f(x0 + 14), f(top + depth + front_h * 0.45), f(x0 + (x1 - x0) * 0.45),
+                                f(top + depth + front_h * 0.45)), PAL['dwood'], width=2.5, opacity=0.55)
+    svg.line('M%s,%s L%s,%s' % (f(x0 + (x1 - x0) * 0.55), f(top + depth + front_h * 0.7),
+                                f(x1 - skew - 20), f(top + depth + front_h * 0.7)),
+             PAL['dwood'], width=2.5, opacity=0.55)
+    svg.shape(face, light(PAL['wood'], 0.25), sw=sw, shade=False, hl=False)
+    # rows of nails, back to front; back rows a little shorter (further away)
+    for r in range(rows):
+        t = (r + 0.5) / rows
+        y = top + depth * t
+        xa = x0 + skew * (1 - t) + 12
+        xb = x1 - skew * t - 12
+        n = int((xb - xa) // spacing) + 1
+        off = (spacing / 2) if r % 2 else 0
+        h = nail_h * (0.9 + 0.1 * t)
+        k = 0
+        while True:
+            x = xa + off + k * spacing
+            if x > xb:
+                break
+            svg.add(ellipse(x, y, 4.5, 2).el(fill=dark(PAL['wood'], 0.35)))
+            nail(svg, x, y, y - h, w=6.5 if rows > 2 else 8, sw=2.2)
+            k += 1
+
+
+def bed_image():
+    # local to (348, 409): nail tips reach up to about 480 in design
+    svg = Svg(380, 190)
+    bed(svg, -172, 172, -24, 30, 40, 62)
+    return svg.text()
+
+
+def single_nail(svg, base_y, tip_y, sw=3.5, block_w=86):
+    """One long nail standing in a small wooden block; base_y is the block's bottom."""
+    bh = 34
+    top = base_y - bh
+    svg.shape(rect(-block_w / 2, top, block_w, bh, 8), PAL['wood'], sw=sw)
+    svg.add(ellipse(0, top + 1, 6, 2.5).el(fill=dark(PAL['wood'], 0.4)))
+    nail(svg, 0, top + 2, tip_y, w=11, sw=3)
+
+
+def single_nail_image():
+    # local to (748, 389); the tip stands just under a balloon resting at (741, 525)
+    svg = Svg(110, 150)
+    single_nail(svg, 66, -60)
+    return svg.text()
+
+
+def balloon_image():
+    s = 2 * BALLOON_RY + 36
+    svg = Svg(s, s)
+    balloon(svg, 0, 0, BALLOON_RX, BALLOON_RY, BALLOON)
+    return svg.text()
+
+
+def btn_bed():
+    def draw(svg):
+        svg.group('translate(0 -4)')
+        bed(svg, -72, 72, -70, 22, 28, 24, rows=2, spacing=18, sw=3)
+        svg.end()
+    return on_stand(170, 184, draw, (-93, -24), scale=1.0)
+
+
+def btn_single():
+    def draw(svg):
+        single_nail(svg, 4, -86, sw=3, block_w=70)
+    return on_stand(110, 182, draw, (-86, 4), scale=1.2)
+
+
+def btn_balloon():
+    def draw(svg):
+        kx, ky = balloon(svg, 0, -66, 48, 52, BALLOON)
+        svg.shape(ellipse(kx, ky + 2, 7, 3), dark(BALLOON, 0.2), sw=2, hl=False)
+    return on_stand(130, 184, draw, (-118, -2), scale=1.1)
+
+
+IMAGES = {
+    'P3_Nail_For_Group.png': bed_image,
+    'P3_Nail_For_Single.png': single_nail_image,
+    'P3_Balloons.png': balloon_image,
+    'P3_DeskNail_Group.png': btn_bed,
+    'P3_DeskNail_For_Single.png': btn_single,
+    'P3_DeskBalloons.png': btn_balloon,
+}
