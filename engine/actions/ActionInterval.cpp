@@ -274,9 +274,9 @@ Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
     double end = 0;
     for (FiniteTimeAction* a : actions) {
         if (!a) continue;
-        s->actions_.emplace_back(a);
-        end += a->durationSeconds();
-        s->ends_.push_back(end);
+        double d = a->durationSeconds();
+        s->parts_.push_back({RefPtr<FiniteTimeAction>(a), end, d});
+        end += d;
     }
     s->duration_ = end;
     return autoreleased(s);
@@ -286,30 +286,30 @@ void Sequence::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     current_ = 0;
     currentStarted_ = false;
-    if (!actions_.empty()) {
+    if (!parts_.empty()) {
         currentStarted_ = true;
-        actions_[0]->startWithTarget(target);
+        parts_[0].action->startWithTarget(target);
     }
 }
 
 void Sequence::updateTime(double time) {
-    const std::size_t n = actions_.size();
+    const std::size_t n = parts_.size();
     const bool over = timeReached(time, duration_);
     while (current_ < n) {
-        FiniteTimeAction* a = actions_[current_].get();
+        const Part& p = parts_[current_];
+        FiniteTimeAction* a = p.action.get();
         if (!currentStarted_) {
             currentStarted_ = true;
             a->startWithTarget(target_);
             if (!target_) return;
         }
-        double local = time - (current_ == 0 ? 0.0 : ends_[current_ - 1]);
-        double d = a->durationSeconds();
-        if (!over && !timeReached(local, d)) {
+        double local = time - p.start;
+        if (!over && !timeReached(local, p.duration)) {
             a->updateTime(local);
             return;
         }
-        a->updateTime(d);  // lands exactly on its end state; the rest goes to the next part
-        if (!target_) return;  // stopped from inside (a call-back cleaned the node up)
+        a->updateTime(p.duration);  // lands exactly on its end state; the rest goes to the next part
+        if (!target_) return;        // stopped from inside (a call-back cleaned the node up)
         ++current_;
         currentStarted_ = false;
         a->stop();
@@ -320,10 +320,10 @@ void Sequence::updateTime(double time) {
 void Sequence::update(float t) { updateTime(t >= 1.0f ? duration_ : double(t) * duration_); }
 
 void Sequence::stop() {
-    if (current_ < actions_.size() && currentStarted_) {
+    if (current_ < parts_.size() && currentStarted_) {
         currentStarted_ = false;
-        FiniteTimeAction* a = actions_[current_].get();
-        current_ = actions_.size();
+        FiniteTimeAction* a = parts_[current_].action.get();
+        current_ = parts_.size();
         a->stop();
     }
     ActionInterval::stop();
@@ -331,14 +331,14 @@ void Sequence::stop() {
 
 Sequence* Sequence::clone() const {
     std::vector<FiniteTimeAction*> parts;
-    for (auto& a : actions_) parts.push_back(a->clone());
+    for (auto& p : parts_) parts.push_back(p.action->clone());
     if (std::find(parts.begin(), parts.end(), nullptr) != parts.end()) return nullptr;
     return create(parts);
 }
 
 Sequence* Sequence::reverse() const {
     std::vector<FiniteTimeAction*> parts;
-    for (auto it = actions_.rbegin(); it != actions_.rend(); ++it) parts.push_back((*it)->reverse());
+    for (auto it = parts_.rbegin(); it != parts_.rend(); ++it) parts.push_back(it->action->reverse());
     if (std::find(parts.begin(), parts.end(), nullptr) != parts.end()) return nullptr;
     return create(parts);
 }

@@ -191,8 +191,11 @@ public:
     Sequence* reverse() const override;  // null unless every part has a reverse
 
 private:
-    std::vector<RefPtr<FiniteTimeAction>> actions_;
-    std::vector<double> ends_;  // end time of each part
+    struct Part {
+        RefPtr<FiniteTimeAction> action;
+        double start, duration;  // kept here so a tick touches one array, not every part
+    };
+    std::vector<Part> parts_;
     std::size_t current_ = 0;
     bool currentStarted_ = false;
 };

@@ -123,6 +123,13 @@ void ActionManager::update(double dt) {
     // Sizes are read afresh: actions and entries added during the pass are stamped with this
     // frame and skipped until the next one.
     for (std::size_t i = 0; i < entries_.size(); ++i) {
+        // Fetch ahead: the entry a few steps on, and the first action and node of a nearer one.
+        if (i + 8 < entries_.size()) __builtin_prefetch(entries_[i + 8]);
+        if (i + 4 < entries_.size()) {
+            const ActionEntry* f = entries_[i + 4];
+            if (!f->actions.empty()) __builtin_prefetch(f->actions[0]);
+            __builtin_prefetch(f->target);
+        }
         ActionEntry* e = entries_[i];
         if (e->dead || e->paused) continue;
         for (std::size_t j = 0; j < e->actions.size(); ++j) {

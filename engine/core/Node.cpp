@@ -152,24 +152,24 @@ Node* Node::getSceneRoot() const {
 void Node::setPosition(Vec2 p) {
     if (p == position_) return;
     position_ = p;
-    transformDirty_ = true;
+    setTransformDirty();
 }
 
 void Node::setAnchorPoint(Vec2 a) {
     if (a == anchor_) return;
     anchor_ = a;
-    transformDirty_ = true;
+    setTransformDirty();
 }
 
 void Node::setIgnoreAnchorPointForPosition(bool ignore) {
     ignoreAnchor_ = ignore;
-    transformDirty_ = true;
+    setTransformDirty();
 }
 
 void Node::setContentSize(Size s) {
     if (s == contentSize_) return;
     contentSize_ = s;
-    transformDirty_ = true;
+    setTransformDirty();
 }
 
 void Node::setScale(float s) { setScale(s, s); }
@@ -178,7 +178,7 @@ void Node::setScale(float sx, float sy) {
     if (sx == scaleX_ && sy == scaleY_) return;
     scaleX_ = sx;
     scaleY_ = sy;
-    transformDirty_ = true;
+    setTransformDirty();
 }
 
 void Node::setScaleX(float s) { setScale(s, scaleY_); }
@@ -201,7 +201,7 @@ void Node::setRotation(float degrees) {
         cosR_ = float(std::cos(r));
         sinR_ = float(std::sin(r));
     }
-    transformDirty_ = true;
+    setTransformDirty();
 }
 
 void Node::setOpacity(uint8_t o) { opacity_ = o; }
@@ -345,6 +345,7 @@ void Node::visit(DrawList& out, const AffineTransform& parentToWorld, float pare
     if (!visible_) return;
     sortChildrenIfNeeded();
     world_ = parentToWorld * nodeToParentTransform();
+    worldDirty_ = false;
     float alpha = parentAlpha * (opacity_ * (1.0f / 255.0f));
     float childAlpha = cascadeOpacity_ ? alpha : 1.0f;
     std::size_t i = 0, n = children_.size();
@@ -353,10 +354,17 @@ void Node::visit(DrawList& out, const AffineTransform& parentToWorld, float pare
     for (; i < n; ++i) children_[i]->visit(out, world_, childAlpha);
 }
 
-void Node::updateTransforms(const AffineTransform& parentToWorld) {
+void Node::updateTransforms(const AffineTransform& parentToWorld) { updateTransformsInternal(parentToWorld, true); }
+
+void Node::updateTransformsInternal(const AffineTransform& parentToWorld, bool parentChanged) {
     if (!visible_) return;
-    world_ = parentToWorld * nodeToParentTransform();
-    for (Node* c : children_) c->updateTransforms(world_);
+    // An unmoved node under an unmoved parent keeps its cached world transform.
+    bool changed = parentChanged || worldDirty_;
+    if (changed) {
+        world_ = parentToWorld * nodeToParentTransform();
+        worldDirty_ = false;
+    }
+    for (Node* c : children_) c->updateTransformsInternal(world_, changed);
 }
 
 }  // namespace engine

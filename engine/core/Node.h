@@ -75,7 +75,10 @@ public:
     float getScale() const;  // scale x; meaningful when x and y agree
     void setRotation(float degreesClockwise);
     float getRotation() const { return rotation_; }
-    virtual void setVisible(bool v) { visible_ = v; }
+    virtual void setVisible(bool v) {
+        if (v && !visible_) worldDirty_ = true;  // its cached world transform was not kept up
+        visible_ = v;
+    }
     bool isVisible() const { return visible_; }
     virtual void setOpacity(uint8_t o);
     uint8_t getOpacity() const { return opacity_; }
@@ -164,7 +167,7 @@ protected:
     Node();
     ~Node() override;
     void sortChildrenIfNeeded();
-    void setTransformDirty() { transformDirty_ = true; }
+    void setTransformDirty() { transformDirty_ = worldDirty_ = true; }
 
     std::vector<Node*> children_;
     Node* parent_ = nullptr;
@@ -174,30 +177,33 @@ private:
     friend class Scheduler;
     void insertChild(Node* child, int z);
     void detachChild(std::size_t index, bool cleanup);
+    void updateTransformsInternal(const AffineTransform& parentToWorld, bool parentChanged);
 
+    // Hot fields first: actions and the transform walk touch these every frame.
     Vec2 position_;
+    float scaleX_ = 1, scaleY_ = 1, rotation_ = 0;
+    float cosR_ = 1, sinR_ = 0;  // of the rotation, computed once per change
+    uint8_t opacity_ = 255;
+    bool visible_ = true;
+    mutable bool transformDirty_ = true;  // node-to-parent needs recomputing
+    bool worldDirty_ = true;              // cached world transform needs recomputing
+    bool ignoreAnchor_ = false;
     Vec2 anchor_;
     Size contentSize_;
-    float scaleX_ = 1, scaleY_ = 1, rotation_ = 0;
-    bool visible_ = true;
     bool running_ = false;
+    // Paused until the node enters a running scene; onExit pauses again.
+    bool paused_ = true;
     bool cascadeOpacity_ = false;
     bool childrenSorted_ = true;
-    uint8_t opacity_ = 255;
     Color3B color_;
+    mutable AffineTransform toParent_;
+    AffineTransform world_;
+    ActionEntry* actionEntry_ = nullptr;  // owned by the ActionManager
+    TimerEntry* timerEntry_ = nullptr;    // owned by the Scheduler
     int zOrder_ = 0;
     int tag_ = kInvalidTag;
     uint64_t arrival_ = 0;
     std::string name_;
-    bool ignoreAnchor_ = false;
-    // Paused until the node enters a running scene; onExit pauses again.
-    bool paused_ = true;
-    float cosR_ = 1, sinR_ = 0;  // of the rotation, computed once per change
-    mutable AffineTransform toParent_;
-    mutable bool transformDirty_ = true;
-    AffineTransform world_;
-    ActionEntry* actionEntry_ = nullptr;  // owned by the ActionManager
-    TimerEntry* timerEntry_ = nullptr;    // owned by the Scheduler
 };
 
 }  // namespace engine

@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
         TimingCase{"InstantFirst", [] { return Show::create(); }, 1},
         TimingCase{"ZeroDelay", [] { return DelayTime::create(0); }, 1},
         TimingCase{"TwoSeconds", [] { return MoveTo::create(2.0f, {5, 5}); }, 120}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(CoreTest, ActionStartedInsideATickCountsFromTheNextTick) {
     Node* n = Node::create();
@@ -200,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
                                              CardinalSplineTo::create(0.5f, {{100, 50}, {0, 0}, {-30, 40}}, 0.5f));
                  },
                  60, {-30, 40}, 0, 1, 1, 255}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(CoreTest, RepeatForeverKeepsTimeAcrossRounds) {
     Node* n = Node::create();
@@ -284,7 +284,7 @@ INSTANTIATE_TEST_SUITE_P(
         EaseCase{"In2", [](ActionInterval* a) { return EaseIn::create(a, 2); }, 0.5f, 0.25f},
         EaseCase{"Out2", [](ActionInterval* a) { return EaseOut::create(a, 2); }, 0.25f, 0.5f},
         EaseCase{"InOut2", [](ActionInterval* a) { return EaseInOut::create(a, 2); }, 0.25f, 0.125f}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(CoreTest, ElasticBaseWrapperMovesLinearly) {
     Node* n = Node::create();
@@ -352,7 +352,7 @@ INSTANTIATE_TEST_SUITE_P(
                      return Sequence::create(EaseSineOut::create(static_cast<ActionInterval*>(p)), DelayTime::create(1));
                  },
                  replaceScene, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(CoreTest, FinishedActionIsStoppedOnceAndSequencePartsInTurn) {
     int starts = 0, stops = 0, updates = 0;
