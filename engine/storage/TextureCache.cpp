@@ -52,11 +52,15 @@ bool decode(const uint8_t* data, std::size_t size, Decoded& out, std::string& er
         error = IMG_GetError();
         return false;
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) {
-        error = SDL_GetError();
-        return false;
+    // Most PNGs arrive as RGBA bytes already; convert only the others (palette, grey, RGB).
+    SDL_Surface* rgba = loaded;
+    if (loaded->format->format != SDL_PIXELFORMAT_RGBA32) {
+        rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        if (!rgba) {
+            error = SDL_GetError();
+            return false;
+        }
     }
     out.width = rgba->w;
     out.height = rgba->h;
@@ -67,8 +71,12 @@ bool decode(const uint8_t* data, std::size_t size, Decoded& out, std::string& er
         const uint8_t* row = src + std::size_t(y) * rgba->pitch;
         uint8_t* dst = &out.rgba[std::size_t(y) * out.width * 4];
         for (int x = 0; x < out.width; ++x) {
-            uint32_t a = row[x * 4 + 3];
-            for (int c = 0; c < 3; ++c) dst[x * 4 + c] = uint8_t((row[x * 4 + c] * a + 127) / 255);
+            const uint32_t a = row[x * 4 + 3];
+            for (int c = 0; c < 3; ++c) {
+                // round(v * a / 255) without a division.
+                uint32_t t = row[x * 4 + c] * a + 128;
+                dst[x * 4 + c] = uint8_t((t + (t >> 8)) >> 8);
+            }
             dst[x * 4 + 3] = uint8_t(a);
         }
     }

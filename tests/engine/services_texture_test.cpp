@@ -81,6 +81,23 @@ TEST_F(ServicesTexture, APngDecodesToItsSizeAndPremultipliedPixels) {
     EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
 }
 
+TEST_F(ServicesTexture, PremultiplyingRoundsEveryColourAndAlphaPairCorrectly) {
+    // Colour x at alpha y: all 65536 pairs in one image.
+    std::vector<Px> src;
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) src.push_back({uint8_t(x), uint8_t(255 - x), uint8_t(x), uint8_t(y)});
+    writePng(dir / "pairs.png", 256, 256, src);
+    Texture* t = TextureCache::instance().addImage("pairs.png");
+    ASSERT_EQ(t->pixels().size(), src.size() * 4);
+    int wrong = 0;
+    for (std::size_t i = 0; i < src.size(); ++i) {
+        const uint8_t* p = &t->pixels()[i * 4];
+        wrong += p[0] != premultiplied(src[i].r, src[i].a) || p[1] != premultiplied(src[i].g, src[i].a) ||
+                 p[2] != premultiplied(src[i].b, src[i].a) || p[3] != src[i].a;
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST_F(ServicesTexture, TheCacheReturnsTheSameTextureByName) {
     writePng(dir / "MAIN SCREEN.png", 1, 1, {{1, 2, 3, 255}});
     Texture* a = TextureCache::instance().addImage("MAIN SCREEN.png");
