@@ -243,16 +243,17 @@ def pipe(k):
 
 
 def liquid_flask():
+    # open-mouthed flask: the blue bubbles sit in its liquid, the brown ones foam over its mouth
     w, h = 130, 320
     d = S.Defs()
-    flask = ("M 48 8 L 82 8 L 82 150 C 82 175 122 250 122 285 C 122 305 110 312 96 312 L 34 312 "
-             "C 20 312 8 305 8 285 C 8 250 48 175 48 150 Z")
-    liquid = ("M 30 205 C 50 195 80 215 100 205 C 112 235 120 265 120 285 C 120 303 108 310 96 310 "
-              "L 34 310 C 22 310 10 303 10 285 C 10 265 18 235 30 205 Z")
+    flask = ("M 46 62 L 84 62 L 84 160 C 84 185 122 250 122 285 C 122 305 110 312 96 312 L 34 312 "
+             "C 20 312 8 305 8 285 C 8 250 46 185 46 160 Z")
+    liquid = ("M 46 140 C 58 134 72 146 84 140 L 84 160 C 84 185 120 250 120 285 C 120 303 108 310 96 310 "
+              "L 34 310 C 22 310 10 303 10 285 C 10 250 46 185 46 160 Z")
     body = '<path d="%s" fill="%s"/>' % (liquid, S.DEEP_SKY)
     body += '<path d="%s" fill="%s"/>' % (liquid, S.shade_gradient(d, S.DEEP_SKY))
-    body += S.glass_vessel(d, flask, size=320, streaks=[(28, 250, 36, 222), (60, 30, 60, 130)])
-    body += S.rect(d, 42, 2, 46, 16, S.WOOD, r=6, ow=4, highlight=False)
+    body += S.glass_vessel(d, flask, size=320, streaks=[(28, 270, 40, 236), (56, 80, 56, 130)])
+    body += S.rect(d, 38, 56, 54, 14, S.lighter(S.GLASS, 0.2), r=6, ow=4, highlight=False)
     return S.svg(w, h, body, d)
 
 
@@ -341,7 +342,7 @@ def language_button(n):
 
 # --- popups -------------------------------------------------------------------------------------------
 def popup_dimmer():
-    return S.svg(1024, 768, '<rect width="1024" height="768" fill="#1e1530" fill-opacity="0.62"/>')
+    return S.svg(1024, 768, '<rect width="1024" height="768" fill="#1e1530" fill-opacity="0.7"/>')
 
 
 def board(d, w, h, colour, frame, r=40, inset=22):
@@ -390,34 +391,37 @@ def complete_board():
     d = S.Defs()
     body = board(d, w, h, S.CREAM, S.GRAPE, r=48, inset=24)
     # ribbon band behind the title
-    body += S.rect(d, 40, 64, w - 80, 96, S.lighter(S.PINK, 0.2), r=30, ow=4)
+    # the title sits at 140 px above the board's centre, the middle star's top just under it
+    body += S.rect(d, 34, 60, w - 68, 60, S.lighter(S.PINK, 0.2), r=30, ow=4)
     return S.svg(w, h, body, d)
 
 
 def complete_balloon():
     # anchor bottom-centre: the string ends at the bottom edge where it is tied to the board
-    w, h = 160, 280
+    w, h = 130, 200
     d = S.Defs()
-    body = S.balloon(d, 80, 80, 128, 150, S.CORAL, string_len=120, sway=0)
+    body = S.balloon(d, 65, 68, 108, 128, S.CORAL, string_len=56, sway=0)
     return S.svg(w, h, body, d)
 
 
 def complete_title():
-    w, h = 470, 100
+    w, h = 470, 80
     d = S.Defs()
-    body = S.text(w / 2.0, 70, "Level Completed", 56, S.FONT_ROUNDED, colour=S.YELLOW, ow=6)
+    size = S.fit_text_size("Level Completed", S.FONT_ROUNDED, w - 30, 50)
+    body = S.text(w / 2.0, h / 2.0 + size * 0.36, "Level Completed", size, S.FONT_ROUNDED, colour=S.YELLOW,
+                  ow=5)
     return S.svg(w, h, body, d)
 
 
 def star_image(empty):
-    w = h = 130
+    w = h = 112
     d = S.Defs()
     if empty:
-        body = S.star(d, 65, 68, 60, empty=True, ow=5)
+        body = S.star(d, 56, 59, 52, empty=True, ow=5)
     else:
         body = '<path d="%s" fill="#fff3b0" opacity="0.6" filter="%s"/>' % (
-            S.star_path(65, 68, 60, 32), S.blur_filter(d, 4))
-        body += S.star(d, 65, 68, 56, S.YELLOW, ow=5)
+            S.star_path(56, 59, 53, 28), S.blur_filter(d, 3))
+        body += S.star(d, 56, 59, 49, S.YELLOW, ow=5)
     return S.svg(w, h, body, d)
 
 

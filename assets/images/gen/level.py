@@ -1,2 +1,294 @@
+"""Level selection: the carousel cards with their experiment pictures and numbers, the window
+they slide behind, arrows, hanging lights and the floating balloon."""
+
+import math
+
+import style as S
+from style import f
+
+CARD = 300
+# colour of each level's card (level 1..10)
+CARD_COLOURS = [S.CORAL, S.GRAPE, S.LEAF, S.DEEP_SKY, S.TANGERINE, S.PINK, S.MINT, S.CORAL, S.GRAPE,
+                S.TANGERINE]
+
+
+# --- little pictures of each experiment, drawn into a box centred at (cx, cy) ------------------------
+def bottle(d, cx, bottom, w, h, colour=None, water=False):
+    neck_w = w * 0.36
+    top = bottom - h
+    shoulder = top + h * 0.32
+    p = ("M %s %s L %s %s C %s %s %s %s %s %s L %s %s Q %s %s %s %s L %s %s Q %s %s %s %s L %s %s "
+         "C %s %s %s %s %s %s Z" % (
+             f(cx - neck_w / 2), f(top), f(cx - neck_w / 2), f(top + h * 0.14),
+             f(cx - neck_w / 2), f(shoulder - h * 0.06), f(cx - w / 2), f(shoulder - h * 0.04), f(cx - w / 2), f(shoulder + h * 0.06),
+             f(cx - w / 2), f(bottom - 10), f(cx - w / 2), f(bottom), f(cx - w / 2 + 10), f(bottom),
+             f(cx + w / 2 - 10), f(bottom), f(cx + w / 2), f(bottom), f(cx + w / 2), f(bottom - 10),
+             f(cx + w / 2), f(shoulder + h * 0.06),
+             f(cx + w / 2), f(shoulder - h * 0.04), f(cx + neck_w / 2), f(shoulder - h * 0.06), f(cx + neck_w / 2), f(top)))
+    out = ""
+    if colour:
+        out += '<rect x="%s" y="%s" width="%s" height="%s" rx="8" fill="%s" fill-opacity="0.8"/>' % (
+            f(cx - w / 2 + 3), f(bottom - h * 0.35), f(w - 6), f(h * 0.35 - 3), colour)
+    out += S.glass_vessel(d, p, size=h, streaks=[(cx - w * 0.3, shoulder + 14, cx - w * 0.3, bottom - 16)])
+    return out
+
+
+def pic_blaster(d, cx, cy):
+    out = ""
+    for i, (x, c) in enumerate(((-62, S.YELLOW), (0, S.MINT), (62, S.PINK))):
+        out += S.balloon(d, cx + x, cy - 10, 54, 68, c, string_len=40, sway=6 if i % 2 else -6)
+    # a burst on the first balloon and a little dart flying in
+    bx, by = cx - 62, cy - 10
+    out += '<path d="%s" fill="%s" stroke="%s" stroke-width="3" stroke-linejoin="round" opacity="0.95"/>' % (
+        S.star_path(bx, by, 44, 24, 8), S.YELLOW, S.OUTLINE)
+    out += S.line(bx - 70, by + 40, bx - 30, by + 16, S.OUTLINE, 8) + S.line(bx - 70, by + 40, bx - 30, by + 16, S.STEEL, 4)
+    return out
+
+
+def pic_laser(d, cx, cy):
+    out = ""
+    out += S.balloon(d, cx + 52, cy - 24, 70, 88, S.CORAL, string_len=44)
+    # lens
+    out += S.ellipse(d, cx - 6, cy + 10, 14, 40, S.GLASS, ow=4, shade=False)
+    out += S.rect(d, cx - 12, cy + 48, 12, 30, S.WOOD, r=4, ow=3, highlight=False)
+    # laser pen and its beam through the lens
+    out += S.rect(d, cx - 110, cy + 20, 60, 22, S.DARK_STEEL, r=8, ow=4)
+    out += S.line(cx - 50, cy + 31, cx - 6, cy + 10, S.CORAL, 5)
+    out += S.line(cx - 6, cy + 10, cx + 36, cy - 14, S.CORAL, 5)
+    out += S.circle(d, cx + 36, cy - 14, 7, S.YELLOW, ow=2, shade=False)
+    return out
+
+
+def pic_soda(d, cx, cy):
+    out = bottle(d, cx, cy + 80, 86, 110, colour=S.lighter(S.TANGERINE, 0.3))
+    out += S.balloon(d, cx, cy - 62, 84, 74, S.LEAF, knot=False)
+    out += S.rect(d, cx - 18, cy - 34, 36, 16, S.LEAF, r=6, ow=3, highlight=False)
+    for (x, y) in ((-20, 60), (10, 50), (24, 66)):
+        out += '<circle cx="%s" cy="%s" r="5" fill="#ffffff" stroke="%s" stroke-width="2"/>' % (
+            f(cx + x), f(cy + y), S.OUTLINE)
+    return out
+
+
+def pic_hotcold(d, cx, cy):
+    out = ""
+    # bowl of water with the bottle standing in it
+    out += bottle(d, cx, cy + 60, 70, 100)
+    out += S.balloon(d, cx, cy - 58, 60, 54, S.PINK, knot=False)
+    out += S.rect(d, cx - 14, cy - 38, 28, 12, S.PINK, r=5, ow=3, highlight=False)
+    bowl = "M %s %s L %s %s Q %s %s %s %s Q %s %s %s %s Z" % (
+        f(cx - 100), f(cy + 30), f(cx + 100), f(cy + 30), f(cx + 96), f(cy + 100), f(cx), f(cy + 100),
+        f(cx - 96), f(cy + 100), f(cx - 100), f(cy + 30))
+    out += S.water(d, "M %s %s L %s %s Q %s %s %s %s Q %s %s %s %s Z" % (
+        f(cx - 96), f(cy + 44), f(cx + 96), f(cy + 44), f(cx + 92), f(cy + 98), f(cx), f(cy + 98),
+        f(cx - 92), f(cy + 98), f(cx - 96), f(cy + 44)))
+    out += '<path d="%s" fill="none" stroke="%s" stroke-width="4" stroke-linejoin="round"/>' % (bowl, S.OUTLINE)
+    # steam curls
+    for x in (-70, 70):
+        out += ('<path d="M %s %s q -10 -14 0 -28 q 10 -14 0 -28" fill="none" stroke="%s" stroke-width="6" '
+                'stroke-linecap="round" opacity="0.9"/>' % (f(cx + x), f(cy + 22), S.SMOKE))
+    return out
+
+
+def pic_flying(d, cx, cy):
+    out = ""
+    flask = ("M %s %s L %s %s L %s %s L %s %s Q %s %s %s %s L %s %s Q %s %s %s %s Z" % (
+        f(cx - 14), f(cy + 8), f(cx + 14), f(cy + 8), f(cx + 14), f(cy + 30), f(cx + 62), f(cy + 86),
+        f(cx + 66), f(cy + 96), f(cx + 54), f(cy + 96), f(cx - 54), f(cy + 96), f(cx - 66), f(cy + 96),
+        f(cx - 62), f(cy + 86)))
+    flask = flask.replace(" Z", " L %s %s Z" % (f(cx - 14), f(cy + 30)))
+    out += S.water(d, "M %s %s L %s %s L %s %s Q %s %s %s %s L %s %s Q %s %s %s %s Z" % (
+        f(cx - 40), f(cy + 62), f(cx + 40), f(cy + 62), f(cx + 60), f(cy + 88), f(cx + 62), f(cy + 94),
+        f(cx + 52), f(cy + 94), f(cx - 52), f(cy + 94), f(cx - 62), f(cy + 94), f(cx - 60), f(cy + 88)),
+        colour=S.LEAF)
+    out += S.glass_vessel(d, flask, size=110, streaks=[(cx - 34, cy + 70, cx - 20, cy + 50)])
+    out += S.balloon(d, cx + 8, cy - 54, 84, 96, S.YELLOW, knot=False)
+    out += S.rect(d, cx - 16, cy - 4, 32, 14, S.YELLOW, r=5, ow=3, highlight=False)
+    return out
+
+
+def pic_nails(d, cx, cy):
+    out = ""
+    out += S.balloon(d, cx, cy - 26, 120, 96, S.DEEP_SKY, knot=False)
+    base = cy + 50
+    for i in range(9):
+        x = cx - 96 + i * 24
+        out += '<path d="M %s %s L %s %s L %s %s Z" fill="%s" stroke="%s" stroke-width="3" stroke-linejoin="round"/>' % (
+            f(x - 7), f(base), f(x), f(base - 34), f(x + 7), f(base), S.STEEL, S.OUTLINE)
+    out += S.rect(d, cx - 112, base, 224, 30, S.WOOD, r=8, ow=4)
+    return out
+
+
+def pic_jar(d, cx, cy):
+    out = ""
+    jar = "M %s %s L %s %s L %s %s Q %s %s %s %s L %s %s Q %s %s %s %s Z" % (
+        f(cx - 44), f(cy + 10), f(cx + 44), f(cy + 10), f(cx + 50), f(cy + 84), f(cx + 50), f(cy + 96),
+        f(cx + 38), f(cy + 96), f(cx - 38), f(cy + 96), f(cx - 50), f(cy + 96), f(cx - 50), f(cy + 84))
+    out += S.glass_vessel(d, jar, size=100, streaks=[(cx - 30, cy + 26, cx - 32, cy + 80)])
+    out += S.rect(d, cx - 50, cy + 2, 100, 14, S.GLASS, r=6, ow=3, highlight=False)
+    out += S.balloon(d, cx, cy - 44, 126, 110, S.CORAL, knot=False)
+    # "up" arrow next to it
+    out += S.arrow(d, cx + 92, cy + 40, 56, S.YELLOW, "up", ow=3)
+    return out
+
+
+def pic_in_bottle(d, cx, cy):
+    out = bottle(d, cx, cy + 92, 110, 170)
+    # small balloon inside that cannot grow, its mouth stretched over the neck
+    out += S.balloon(d, cx, cy + 10, 44, 54, S.GRAPE, knot=False)
+    out += S.rect(d, cx - 22, cy - 82, 44, 14, S.GRAPE, r=5, ow=3, highlight=False)
+    return out
+
+
+def pic_balance(d, cx, cy):
+    out = ""
+    out += '<path d="M %s %s L %s %s L %s %s Z" fill="%s" stroke="%s" stroke-width="4" stroke-linejoin="round"/>' % (
+        f(cx - 30), f(cy + 96), f(cx), f(cy + 40), f(cx + 30), f(cy + 96), S.WOOD, S.OUTLINE)
+    beam = '<g transform="rotate(-8 %s %s)">' % (f(cx), f(cy + 40))
+    beam += S.rect(d, cx - 118, cy + 32, 236, 16, S.DARK_WOOD, r=6, ow=4)
+    beam += S.line(cx - 100, cy + 32, cx - 100, cy + 4, S.OUTLINE, 3) + S.line(cx + 100, cy + 32, cx + 100, cy + 4, S.OUTLINE, 3)
+    beam += S.balloon(d, cx - 100, cy - 46, 64, 80, S.PINK, knot=True)
+    beam += S.balloon(d, cx + 100, cy - 38, 50, 62, S.MINT, knot=True)
+    beam += '</g>'
+    out += beam
+    out += S.circle(d, cx, cy + 40, 8, S.YELLOW, ow=3, shade=False)
+    return out
+
+
+def pic_flame(d, cx, cy):
+    out = ""
+    out += S.balloon(d, cx, cy - 50, 96, 110, S.DEEP_SKY, knot=True)
+    # water in the balloon's bottom
+    out += '<path d="M %s %s Q %s %s %s %s Q %s %s %s %s Z" fill="%s" opacity="0.8"/>' % (
+        f(cx - 34), f(cy - 24), f(cx), f(cy - 12), f(cx + 34), f(cy - 24), f(cx + 20), f(cy + 6), f(cx), f(cy + 4),
+        S.lighter(S.WATER, 0.2))
+    out += S.flame(d, cx, cy + 60, 34, 58)
+    out += S.rect(d, cx - 20, cy + 60, 40, 38, S.CREAM, r=6, ow=4)
+    return out
+
+
+PICTURES = [pic_blaster, pic_laser, pic_soda, pic_hotcold, pic_flying, pic_nails, pic_jar, pic_in_bottle,
+            pic_balance, pic_flame]
+
+
+def card(n):
+    d = S.Defs()
+    w = h = CARD
+    col = CARD_COLOURS[n - 1]
+    body = S.rect(d, 6, 6, w - 12, h - 12, col, r=46, ow=6)
+    body += S.rect(d, 26, 30, w - 52, h - 56, "#f7fcff", r=32, ow=4, highlight=False)
+    body += PICTURES[n - 1](d, w / 2.0 + 8, h / 2.0 + 14)
+    # level number badge, top-left
+    body += S.circle(d, 56, 56, 44, S.YELLOW, ow=5)
+    txt = str(n)
+    size = 58 if n < 10 else 48
+    body += S.text(56, 56 + size * 0.36, txt, size, S.FONT_ROUNDED, colour="#ffffff", ow=5)
+    return S.svg(w, h, body, d)
+
+
+# --- window and its surroundings ----------------------------------------------------------------------
+def window_rect(w, h):
+    """Hole in the level screen through which the card strip shows (x, y, w, h, radius)."""
+    if w == 1024:
+        return (30, 140, 964, 340, 46)
+    return (26, 112, 1084, 296, 42)
+
+
+def back_bg():
+    w, h = 980, 360
+    d = S.Defs()
+    g = S.linear(d, [(0, "#6cc4f7", 1), (1, "#d6f1ff", 1)], 0, 0, 0, 1)
+    body = '<rect width="%d" height="%d" rx="40" fill="%s"/>' % (w, h, g)
+    for (x, y, s) in ((120, 80, 1.0), (330, 270, 0.8), (700, 70, 0.9), (880, 260, 0.7), (520, 300, 0.6)):
+        for (dx, dy, r) in ((-30, 8, 26), (0, -6, 34), (32, 8, 24)):
+            body += '<circle cx="%s" cy="%s" r="%s" fill="#ffffff" opacity="0.8"/>' % (
+                f(x + dx * s), f(y + dy * s), f(r * s))
+    # a soft glowing frame where the chosen card stands
+    cx = w / 2.0
+    body += '<rect x="%s" y="%s" width="330" height="330" rx="56" fill="#fff6c2" opacity="0.85" filter="%s"/>' % (
+        f(cx - 165), f(h / 2.0 - 165), S.blur_filter(d, 8))
+    body += '<rect x="%s" y="%s" width="330" height="330" rx="56" fill="none" stroke="%s" stroke-width="8" stroke-dasharray="2 18" stroke-linecap="round"/>' % (
+        f(cx - 165), f(h / 2.0 - 165), S.YELLOW)
+    return S.svg(w, h, body, d)
+
+
+def level_bg(w, h):
+    d = S.Defs()
+    wx, wy, ww, wh, wr = window_rect(w, h)
+    mid = S._gid("mk", "levelwin", w)
+    d.add(mid, '<mask id="%s"><rect width="%d" height="%d" fill="white"/>'
+               '<rect x="%d" y="%d" width="%d" height="%d" rx="%d" fill="black"/></mask>'
+          % (mid, w, h, wx, wy, ww, wh, wr))
+    g = S.linear(d, [(0, S.lighter(S.GRAPE, 0.55), 1), (1, S.lighter(S.GRAPE, 0.35), 1)], 0, 0, 0, 1)
+    wall = '<rect width="%d" height="%d" fill="%s"/>' % (w, h, g)
+    # polka dots on the wall
+    for j in range(0, h // 48 + 1):
+        for i in range(0, w // 48 + 1):
+            if (i + j) % 2 == 0:
+                wall += '<circle cx="%d" cy="%d" r="6" fill="#ffffff" opacity="0.25"/>' % (i * 48 + 24, j * 48 + 24)
+    # shelf at the top with flasks
+    wall += S.rect(d, -10, 96, w + 20, 20, S.WOOD, r=6, ow=4, highlight=False)
+    for i, c in enumerate((S.CORAL, S.MINT, S.YELLOW, S.PINK, S.LEAF, S.DEEP_SKY)):
+        x = 60 + i * (w - 120) / 5.0
+        if abs(x - w / 2.0) < 120:
+            continue
+        wall += '<rect x="%s" y="62" width="34" height="30" rx="8" fill="%s" fill-opacity="0.85"/>' % (f(x - 17), c)
+        wall += S.glass_vessel(d, "M %s 40 L %s 40 L %s 58 Q %s 62 %s 70 L %s 88 Q %s 96 %s 96 L %s 96 Q %s 96 %s 88 L %s 70 Q %s 62 %s 58 Z" % (
+            f(x - 6), f(x + 6), f(x + 6), f(x + 10), f(x + 18), f(x + 20), f(x + 20), f(x + 12), f(x - 12),
+            f(x - 20), f(x - 20), f(x - 18), f(x - 10), f(x - 6)), size=60)
+    # table along the bottom
+    ty = wy + wh + 60
+    wall += S.rect(d, -10, ty, w + 20, h - ty + 20, S.WOOD, r=10, ow=5, highlight=False)
+    wall += '<rect x="0" y="%d" width="%d" height="10" fill="%s" opacity="0.5"/>' % (ty + 12, w, S.lighter(S.WOOD, 0.5))
+    body = '<g mask="url(#%s)">%s</g>' % (mid, wall)
+    # frame round the window
+    body += '<rect x="%d" y="%d" width="%d" height="%d" rx="%d" fill="none" stroke="%s" stroke-width="22"/>' % (
+        wx - 4, wy - 4, ww + 8, wh + 8, wr + 4, S.OUTLINE)
+    body += '<rect x="%d" y="%d" width="%d" height="%d" rx="%d" fill="none" stroke="%s" stroke-width="14"/>' % (
+        wx - 4, wy - 4, ww + 8, wh + 8, wr + 4, S.TANGERINE)
+    body += '<rect x="%d" y="%d" width="%d" height="8" rx="4" fill="#ffffff" opacity="0.5"/>' % (
+        wx + 40, wy - 10, ww // 3)
+    return S.svg(w, h, body, d)
+
+
+def arrow_button(direction):
+    size = 120
+    d = S.Defs()
+    body = S.button_plate(d, size, size, S.YELLOW)
+    fx, fy, fw, fh = S.button_face_box(size, size)
+    body += S.arrow(d, fx + fw / 2.0, fy + fh / 2.0, fw * 0.6, "#ffffff", direction, ow=4)
+    return S.svg(size, size, body, d)
+
+
+def hanging_light():
+    # hangs from its top (the game anchors it at 95 % of its height) and swings
+    w, h = 110, 260
+    d = S.Defs()
+    body = S.line(55, 0, 55, 170, S.OUTLINE, 5)
+    body += '<circle cx="55" cy="222" r="40" fill="#fff3b0" opacity="0.7" filter="%s"/>' % S.blur_filter(d, 8)
+    body += S.circle(d, 55, 214, 22, "#fff6c2", ow=3)
+    body += S.path(d, "M 20 206 C 20 180 36 166 55 166 C 74 166 90 180 90 206 Z", S.PINK, size=80,
+                   highlight='<path d="M 32 194 Q 36 180 48 176" fill="none" stroke="#ffffff" stroke-width="5" stroke-linecap="round" stroke-opacity="0.7"/>')
+    body += S.rect(d, 46, 158, 18, 12, S.DARK_STEEL, r=4, ow=3, highlight=False)
+    return S.svg(w, h, body, d)
+
+
+def floating_balloon():
+    w, h = 90, 160
+    d = S.Defs()
+    body = S.balloon(d, 45, 52, 70, 86, S.YELLOW, string_len=56, sway=8)
+    return S.svg(w, h, body, d)
+
+
 def images():
-    return {}
+    out = {
+        "levelscreen_back_BG.png": back_bg,
+        "levelscreen_bg.png": lambda: level_bg(1024, 768),
+        "levelscreen_bg_iphone.png": lambda: level_bg(1136, 640),
+        "levelscreen_next.png": lambda: arrow_button("right"),
+        "levelscreen_previous.png": lambda: arrow_button("left"),
+        "levelscreen_light.png": hanging_light,
+        "levelscreen_balloon.png": floating_balloon,
+    }
+    for n in range(1, 11):
+        out["levelscreen_%d.png" % n] = (lambda n: lambda: card(n))(n)
+    return out
