@@ -26,9 +26,11 @@ public:
 
     static Menu* create();
     static Menu* createWithArray(const std::vector<MenuItem*>& items);
+    static Menu* createWithItem(MenuItem* item) { return createWithArray({item}); }
+    // Items in drawing order; a closing nullptr, as in null-terminated lists, is allowed.
     template <class... More>
-    static Menu* create(MenuItem* first, More*... more) {
-        return createWithArray(std::vector<MenuItem*>{first, more...});
+    static Menu* create(MenuItem* first, More... more) {
+        return createWithArray(std::vector<MenuItem*>{first, static_cast<MenuItem*>(more)...});
     }
     // At (0, 0), window-sized, holding `items` (null entries are skipped).
     bool initWithArray(const std::vector<MenuItem*>& items);

@@ -391,14 +391,20 @@ void ParticleSystem::draw(DrawList& out, const AffineTransform& toWorld, float a
         const float a = c.a * alpha;
         const Color4B color{static_cast<uint8_t>(c.r * a * 255.f + 0.5f), static_cast<uint8_t>(c.g * a * 255.f + 0.5f),
                             static_cast<uint8_t>(c.b * a * 255.f + 0.5f), static_cast<uint8_t>(a * 255.f + 0.5f)};
-        // Corners around the particle, turned clockwise by its rotation.
+        // Corners around the particle, turned clockwise by its rotation: the centre through the
+        // full transform, the two half-size axes through its linear part.
         const float h = p.size * 0.5f;
-        const float rad = -p.rotation * std::numbers::pi_v<float> / 180.f;
-        const float cr = std::cos(rad) * h, sr = std::sin(rad) * h;
-        const Vec2 ax(cr, sr), ay(-sr, cr);  // half-size axes
-        const Vec2 shift = free ? p.startPos - origin : Vec2();
-        auto corner = [&](float sx, float sy) { return toWorld.apply(p.pos + ax * sx + ay * sy) + shift; };
-        const Vec2 bl = corner(-1, -1), br = corner(1, -1), tl = corner(-1, 1), tr = corner(1, 1);
+        Vec2 ax(h, 0), ay(0, h);
+        if (p.rotation != 0) {
+            const float rad = -p.rotation * std::numbers::pi_v<float> / 180.f;
+            const float cr = std::cos(rad) * h, sr = std::sin(rad) * h;
+            ax = {cr, sr};
+            ay = {-sr, cr};
+        }
+        const Vec2 centre = toWorld.apply(p.pos) + (free ? p.startPos - origin : Vec2());
+        const Vec2 wx(toWorld.a * ax.x + toWorld.c * ax.y, toWorld.b * ax.x + toWorld.d * ax.y);
+        const Vec2 wy(toWorld.a * ay.x + toWorld.c * ay.y, toWorld.b * ay.x + toWorld.d * ay.y);
+        const Vec2 bl = centre - wx - wy, br = centre + wx - wy, tl = centre - wx + wy, tr = centre + wx + wy;
         const Vertex quad[4] = {{bl.x, bl.y, 0, 1, color}, {br.x, br.y, 1, 1, color},
                                 {tl.x, tl.y, 0, 0, color}, {tr.x, tr.y, 1, 0, color}};
         out.addQuad(texture_.get(), blend_, quad);

@@ -156,7 +156,8 @@ TEST_F(MenuTest, SelectedLookFollowsTheFingerAndReleaseInsideActivates) {
     MenuItemImage* b = button("", &tapsB);
     a->setPosition(200, 300);
     b->setPosition(500, 300);
-    Menu* menu = Menu::create(a, b);
+    Menu* menu = Menu::create(a, b, nullptr);
+    ASSERT_EQ(menu->getChildrenCount(), 2u);
     scene->addChild(menu);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
