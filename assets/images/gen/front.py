@@ -91,11 +91,15 @@ def icon_replay(d, cx, cy, s):
                                          f(cx + r * math.cos(a1)), f(cy + r * math.sin(a1)))
     out = '<path d="%s" fill="none" stroke="%s" stroke-width="%s" stroke-linecap="round"/>' % (p, S.OUTLINE, f(ow * 3.4))
     out += '<path d="%s" fill="none" stroke="#ffffff" stroke-width="%s" stroke-linecap="round"/>' % (p, f(ow * 1.6))
-    # arrow head at the start of the arc, pointing along it
-    hx, hy = cx + r * math.cos(a0), cy + r * math.sin(a0)
+    # arrow head at the end of the arc, pointing the way it turns (clockwise)
+    px, py = cx + r * math.cos(a1), cy + r * math.sin(a1)
+    tx, ty = -math.sin(a1), math.cos(a1)
+    nx, ny = math.cos(a1), math.sin(a1)
     hs = s * 0.2
-    head = "M %s %s L %s %s L %s %s Z" % (f(hx - hs * 0.9), f(hy - hs * 0.5), f(hx + hs * 0.9), f(hy - hs * 0.3),
-                                          f(hx + hs * 0.2), f(hy + hs * 0.9))
+    head = "M %s %s L %s %s L %s %s Z" % (
+        f(px + tx * hs), f(py + ty * hs),
+        f(px - tx * hs * 0.4 + nx * hs * 0.85), f(py - ty * hs * 0.4 + ny * hs * 0.85),
+        f(px - tx * hs * 0.4 - nx * hs * 0.85), f(py - ty * hs * 0.4 - ny * hs * 0.85))
     out += '<path d="%s" fill="#ffffff" stroke="%s" stroke-width="%s" stroke-linejoin="round"/>' % (head, S.OUTLINE, f(ow))
     return out
 
