@@ -97,7 +97,7 @@ RECIPES = {
         "synth 0.32 whitenoise lowpass 5000 fade l 0 0.32 0.32 gain -10",
         "synth 0.12 sine 110:45 fade p 0 0.12 0.11 gain -2",
         "synth 0.2 brownnoise tremolo 42 80 fade l 0 0.2 0.2 gain -13 pad 0.04",
-    ), post="norm -1"),
+    ), post="norm -2"),  # the crack overshoots after encoding: leave room
     "particle 2.ogg": Fx(flat(
         pop(0, 350, 900, 0.07, 0),
         chime(0.06, "E6", 0.4, -8), chime(0.12, "B6", 0.35, -10), chime(0.17, "E7", 0.3, -14),
