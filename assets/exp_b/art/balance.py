@@ -73,23 +73,25 @@ def balloon_step(n):
 
 # ------------------------------------------------------------------ stand
 STAND_CANVAS = (200, 420)
-HOOK = (-24.0, -177.0)        # local to the stand at (549, 448): design (525, 625)
+HOOK = (-24.0, -154.0)        # local to the stand at (549, 448): design (525, 602)
 
 
-def stand(svg, sw=4.0):
+def stand(svg, sw=4.0, rod=16.0, foot=24.0, hook=True):
     """A lab stand: a heavy foot, an upright rod, an arm with a hook."""
-    svg.shape(rect(-72, 140, 144, 24, 10), PAL['dsteel'], sw=sw, hl_size=(0.3, 0.3))
-    svg.shape(rect(-8, -196, 16, 340, 7), PAL['steel'], sw=sw, hl_at=(0.3, 0.2), hl_size=(0.3, 0.1))
-    svg.shape(rect(-40, -200, 52, 14, 6), PAL['steel'], sw=sw, hl=False)
-    svg.shape(rect(-13, -206, 26, 26, 6), PAL['tang'], sw=sw, hl=False)
-    svg.add(ellipse(0, -193, 4).el(fill=dark(PAL['tang'], 0.4)))
     hx, hy = HOOK
-    svg.line('M%s,%s L%s,%s Q%s,%s %s,%s Q%s,%s %s,%s' % (
-        f(hx), f(-187), f(hx), f(hy - 2), f(hx), f(hy + 6), f(hx - 6), f(hy + 6),
-        f(hx - 11), f(hy + 6), f(hx - 11), f(hy)), OUTLINE, width=sw + 4)
-    svg.line('M%s,%s L%s,%s Q%s,%s %s,%s Q%s,%s %s,%s' % (
-        f(hx), f(-187), f(hx), f(hy - 2), f(hx), f(hy + 6), f(hx - 6), f(hy + 6),
-        f(hx - 11), f(hy + 6), f(hx - 11), f(hy)), PAL['steel'], width=3)
+    top = hy - 19
+    svg.shape(rect(-72, 164 - foot, 144, foot, 10), PAL['dsteel'], sw=sw, hl_size=(0.3, 0.3))
+    svg.shape(rect(-rod / 2, top + 4, rod, 164 - foot - top, rod / 2), PAL['steel'], sw=sw,
+              hl_at=(0.3, 0.2), hl_size=(0.3, 0.1))
+    svg.shape(rect(-40, top, 52, 14, 6), PAL['steel'], sw=sw, hl=False)
+    svg.shape(rect(-13, top - 6, 26, 26, 6), PAL['tang'], sw=sw, hl=False)
+    svg.add(ellipse(0, top + 7, 4).el(fill=dark(PAL['tang'], 0.4)))
+    if hook:
+        d = 'M%s,%s L%s,%s Q%s,%s %s,%s Q%s,%s %s,%s' % (
+            f(hx), f(top + 13), f(hx), f(hy - 2), f(hx), f(hy + 6), f(hx - 6), f(hy + 6),
+            f(hx - 11), f(hy + 6), f(hx - 11), f(hy))
+        svg.line(d, OUTLINE, width=sw + 4)
+        svg.line(d, PAL['steel'], width=3)
 
 
 def stand_image():
@@ -140,9 +142,9 @@ def end_thread(mirror):
 
 
 def middle_thread():
-    # local to (525, 589): from the hook (0, -36) down round the scale's middle (14..38)
+    # local to (525, 589): from the hook (0, -13) down round the scale's middle (14..38)
     svg = Svg(40, 90)
-    svg.line('M0,-37 L0,9', THREAD, width=3)
+    svg.line('M0,-14 L0,9', THREAD, width=3)
     thread_loop(svg, 0, 12, 40)
     return svg.text()
 
@@ -183,8 +185,16 @@ def scissor_image(open_):
 
 def btn_stand():
     def draw(svg):
-        stand(svg, sw=9)
-    return on_stand(130, 275, draw, (-206, 164), center=178, scale=0.44)
+        # a stubbier stand than the one on the bench, so it reads at button size
+        svg.shape(rect(-50, -22, 100, 22, 9), PAL['dsteel'], sw=4, hl_size=(0.3, 0.3))
+        svg.shape(rect(-8, -128, 16, 108, 8), PAL['steel'], sw=4, hl_at=(0.3, 0.2), hl_size=(0.3, 0.1))
+        svg.shape(rect(-36, -132, 44, 13, 6), PAL['steel'], sw=4, hl=False)
+        svg.shape(rect(-12, -138, 24, 24, 6), PAL['tang'], sw=4, hl=False)
+        svg.add(ellipse(0, -126, 4).el(fill=dark(PAL['tang'], 0.4)))
+        d = 'M-28,-120 L-28,-106 Q-28,-99 -34,-99 Q-39,-99 -39,-105'
+        svg.line(d, OUTLINE, width=8)
+        svg.line(d, PAL['steel'], width=3)
+    return on_stand(130, 275, draw, (-140, 0), center=172, scale=1.0)
 
 
 def btn_ruler():

@@ -25,7 +25,7 @@ JAR_CANVAS = (190, 230)
 BOJ_CANVAS = (190, 300)
 
 
-def jar(svg, w=JAR_W, mw=JAR_MOUTH_W, mouth=JAR_MOUTH, floor=JAR_FLOOR, sw=4.0, part='all'):
+def jar(svg, w=JAR_W, mw=JAR_MOUTH_W, mouth=JAR_MOUTH, floor=JAR_FLOOR, sw=4.0, part='all', tint=None):
     """A clear jam jar: wide body, short neck, a thick lip at the mouth."""
     hw, hm = w / 2, mw / 2
     neck = mouth + 16
@@ -40,7 +40,8 @@ def jar(svg, w=JAR_W, mw=JAR_MOUTH_W, mouth=JAR_MOUTH, floor=JAR_FLOOR, sw=4.0, 
     if part in ('all', 'back'):
         svg.add(ellipse(0, floor - 8, hw - 10, 9).el(fill=dark(PAL['glass'], 0.25), opacity='0.5'))
     if part in ('all', 'front'):
-        svg.shape(body, PAL['glass'], sw=sw, opacity=0.45, shade_strength=0.45)
+        svg.shape(body, tint or PAL['glass'], sw=sw, opacity=0.45 if tint is None else 0.6,
+                  shade_strength=0.45)
         glass_streaks(svg, -hw + 16, shoulder + 10, floor - shoulder - 34, w=6)
         svg.line('M%s,%s Q%s,%s %s,%s' % (f(hw - 20), f(floor - 30), f(hw - 14), f(floor - 16),
                                           f(hw - 30), f(floor - 12)), '#ffffff', width=4, opacity=0.7)
@@ -203,7 +204,7 @@ def btn_balloon():
 def btn_jar():
     def draw(svg):
         svg.group('translate(0 %s) scale(0.62)' % f(-JAR_FLOOR * 0.62 - 4))
-        jar(svg, sw=5.5)
+        jar(svg, sw=5.5, tint=PAL['sky'])  # bluer, so it shows on the pale plate
         svg.end()
     return on_stand(150, 209, draw, (-94, -4), scale=1.3)
 

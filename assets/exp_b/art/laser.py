@@ -20,11 +20,11 @@ LENS = (783.0, 519.0, 40.0)       # ring centre and outer radius, design
 LENS_FOOT_Y = 405.0
 
 # glass unit canvas, anchor (0.3, 0.2) at the slot target
-UNIT_W, UNIT_H = 155, 270
+UNIT_W, UNIT_H = 155, 310
 UNIT_CX = 0.2 * UNIT_W            # 31: glass centre right of the anchor
-GLASS_BOTTOM, GLASS_RIM = 47.0, -43.0   # local y (design 360 and 450 at a target y of 407)
+GLASS_BOTTOM, GLASS_RIM = 60.0, -43.0   # local y (design 347 and 450 at a target y of 407)
 GLASS_TOP_W, GLASS_BOT_W = 86.0, 74.0
-WATER = -8.0
+WATER = -4.0
 
 
 def _glass_outline(cx, rim, bottom, tw, bw):
@@ -72,7 +72,7 @@ def glass_on_belt():
     def draw(svg):
         h = GLASS_BOTTOM - GLASS_RIM
         water_glass(svg, 0, -h, 0, GLASS_TOP_W * 0.92, GLASS_BOT_W * 0.92, -h + (WATER - GLASS_RIM), 'all')
-    return on_stand(110, 200, draw, (-90, 0), scale=1.0)
+    return on_stand(110, 200, draw, (-103, 0), scale=0.9)
 
 
 def balloon_on_belt():
@@ -203,7 +203,7 @@ def flare(svg, x, y, r, rays=8):
 
 def flare_balloon():
     svg = Svg(130, 200)
-    flare(svg, 0, 470 - BEAM_Y, 56)
+    flare(svg, 0, 470 - BEAM_Y, 46)
     return svg.text()
 
 

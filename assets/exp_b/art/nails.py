@@ -67,9 +67,9 @@ def bed(svg, x0, x1, top, depth, front_h, nail_h, rows=3, spacing=22.0, sw=3.5):
 
 
 def bed_image():
-    # local to (348, 409): nail tips reach up to about 480 in design
+    # local to (348, 409): nail tips reach up to about 480, the foot rests at 347
     svg = Svg(380, 190)
-    bed(svg, -172, 172, -24, 30, 40, 62)
+    bed(svg, -172, 172, -24, 30, 56, 62)
     return svg.text()
 
 
