@@ -38,7 +38,7 @@ void appendString(std::string& out, std::string_view s) {
             // to a JSON reader, so it becomes U+FFFD.
             std::size_t n = utf8Length(s, i);
             if (n) out.append(s.data() + i, n);
-            else out += "\\ufffd";
+            else out += "\xEF\xBF\xBD";  // U+FFFD
             i += n ? n : 1;
             continue;
         }
@@ -150,6 +150,228 @@ std::string TraceEvent::toJson() const {
     }
     out += '}';
     return out;
+}
+
+// ---- reading lines back ----
+
+namespace {
+
+class LineReader {
+public:
+    explicit LineReader(std::string_view s) : s_(s) {}
+    std::string error;
+
+    bool parseObject(std::vector<std::pair<std::string, TraceValue>>& out) {
+        skipSpace();
+        if (!eat('{')) return fail("expected '{'");
+        skipSpace();
+        if (eat('}')) return atEnd();
+        for (;;) {
+            skipSpace();
+            std::string key;
+            if (!parseString(key)) return false;
+            skipSpace();
+            if (!eat(':')) return fail("expected ':'");
+            skipSpace();
+            TraceValue v;
+            if (!parseValue(v)) return false;
+            out.emplace_back(std::move(key), std::move(v));
+            skipSpace();
+            if (eat(',')) continue;
+            if (eat('}')) return atEnd();
+            return fail("expected ',' or '}'");
+        }
+    }
+
+private:
+    bool atEnd() {
+        skipSpace();
+        return pos_ == s_.size() || fail("text after the object");
+    }
+    bool fail(const char* why) {
+        if (error.empty()) error = std::string(why) + " at column " + std::to_string(pos_ + 1);
+        return false;
+    }
+    void skipSpace() {
+        while (pos_ < s_.size() && (s_[pos_] == ' ' || s_[pos_] == '\t' || s_[pos_] == '\r' || s_[pos_] == '\n')) ++pos_;
+    }
+    bool eat(char c) {
+        if (pos_ < s_.size() && s_[pos_] == c) {
+            ++pos_;
+            return true;
+        }
+        return false;
+    }
+    bool literal(std::string_view word) {
+        if (s_.substr(pos_, word.size()) != word) return false;
+        pos_ += word.size();
+        return true;
+    }
+    static void appendUtf8(std::string& out, uint32_t cp) {
+        if (cp < 0x80) out += char(cp);
+        else if (cp < 0x800) { out += char(0xC0 | (cp >> 6)); out += char(0x80 | (cp & 0x3F)); }
+        else if (cp < 0x10000) {
+            out += char(0xE0 | (cp >> 12)); out += char(0x80 | ((cp >> 6) & 0x3F)); out += char(0x80 | (cp & 0x3F));
+        } else {
+            out += char(0xF0 | (cp >> 18)); out += char(0x80 | ((cp >> 12) & 0x3F));
+            out += char(0x80 | ((cp >> 6) & 0x3F)); out += char(0x80 | (cp & 0x3F));
+        }
+    }
+    bool hex4(uint32_t& v) {
+        if (pos_ + 4 > s_.size()) return fail("short \\u escape");
+        v = 0;
+        for (int i = 0; i < 4; ++i) {
+            char c = s_[pos_++];
+            v <<= 4;
+            if (c >= '0' && c <= '9') v |= uint32_t(c - '0');
+            else if (c >= 'a' && c <= 'f') v |= uint32_t(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'F') v |= uint32_t(c - 'A' + 10);
+            else return fail("bad \\u escape");
+        }
+        return true;
+    }
+    bool parseString(std::string& out) {
+        if (!eat('"')) return fail("expected a string");
+        while (pos_ < s_.size()) {
+            char c = s_[pos_++];
+            if (c == '"') return true;
+            if (static_cast<unsigned char>(c) < 0x20) return fail("control character in a string");
+            if (c != '\\') {
+                out += c;
+                continue;
+            }
+            if (pos_ >= s_.size()) break;
+            char e = s_[pos_++];
+            switch (e) {
+                case '"': out += '"'; break;
+                case '\\': out += '\\'; break;
+                case '/': out += '/'; break;
+                case 'b': out += '\b'; break;
+                case 'f': out += '\f'; break;
+                case 'n': out += '\n'; break;
+                case 'r': out += '\r'; break;
+                case 't': out += '\t'; break;
+                case 'u': {
+                    uint32_t cp = 0;
+                    if (!hex4(cp)) return false;
+                    if (cp >= 0xD800 && cp <= 0xDBFF) {
+                        uint32_t lo = 0;
+                        if (!literal("\\u") || !hex4(lo) || lo < 0xDC00 || lo > 0xDFFF) return fail("lone surrogate");
+                        cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
+                    } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
+                        return fail("lone surrogate");
+                    }
+                    appendUtf8(out, cp);
+                    break;
+                }
+                default: return fail("bad escape");
+            }
+        }
+        return fail("unterminated string");
+    }
+    bool parseValue(TraceValue& v) {
+        if (pos_ >= s_.size()) return fail("expected a value");
+        char c = s_[pos_];
+        if (c == '"') {
+            std::string str;
+            if (!parseString(str)) return false;
+            v = std::move(str);
+            return true;
+        }
+        if (literal("true")) { v = true; return true; }
+        if (literal("false")) { v = false; return true; }
+        if (literal("null")) { v = std::monostate{}; return true; }
+        std::size_t start = pos_;
+        while (pos_ < s_.size() && std::strchr("+-0123456789.eE", s_[pos_])) ++pos_;
+        std::string_view text = s_.substr(start, pos_ - start);
+        if (text.empty()) return fail("expected a value");
+        const char* b = text.data();
+        const char* e = b + text.size();
+        if (text.find_first_of(".eE") == std::string_view::npos) {
+            int64_t i;
+            auto r = std::from_chars(b, e, i);
+            if (r.ec == std::errc() && r.ptr == e) { v = i; return true; }
+        }
+        double d;
+        auto r = std::from_chars(b, e, d);
+        if (r.ec != std::errc() || r.ptr != e) return fail("bad number");
+        v = d;
+        return true;
+    }
+
+    std::string_view s_;
+    std::size_t pos_ = 0;
+};
+
+}  // namespace
+
+std::optional<TraceEvent> TraceEvent::fromJson(std::string_view line, std::string* error) {
+    LineReader reader(line);
+    std::vector<std::pair<std::string, TraceValue>> fields;
+    if (!reader.parseObject(fields)) {
+        if (error) *error = reader.error;
+        return std::nullopt;
+    }
+    TraceEvent e;
+    bool haveT = false, haveF = false, haveEv = false;
+    for (auto& [k, v] : fields) {
+        if (k == "t" && !haveT) {
+            if (auto* d = std::get_if<double>(&v)) e.t = *d;
+            else if (auto* i = std::get_if<int64_t>(&v)) e.t = double(*i);
+            else break;
+            haveT = true;
+        } else if (k == "f" && !haveF) {
+            auto* i = std::get_if<int64_t>(&v);
+            if (!i || *i < 0) break;
+            e.f = uint64_t(*i);
+            haveF = true;
+        } else if (k == "ev" && !haveEv) {
+            auto* s = std::get_if<std::string>(&v);
+            if (!s) break;
+            e.ev = std::move(*s);
+            haveEv = true;
+        } else {
+            e.fields.emplace_back(std::move(k), std::move(v));
+        }
+    }
+    if (!haveT || !haveF || !haveEv) {
+        if (error) *error = "not a trace event (needs a number t, a frame f and a string ev)";
+        return std::nullopt;
+    }
+    return e;
+}
+
+std::optional<std::vector<TraceEvent>> readTraceFile(const std::string& path, std::string* error) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        if (error) *error = "cannot read " + path + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
+    std::vector<TraceEvent> events;
+    std::string line;
+    std::size_t number = 0;
+    bool ok = true;
+    auto take = [&]() {
+        ++number;
+        std::string why;
+        auto e = TraceEvent::fromJson(line, &why);
+        if (!e) {
+            if (error) *error = path + ":" + std::to_string(number) + ": " + why;
+            ok = false;
+        } else {
+            events.push_back(std::move(*e));
+        }
+        line.clear();
+    };
+    int c;
+    while (ok && (c = std::fgetc(f)) != EOF) {
+        if (c == '\n') take();
+        else line += char(c);
+    }
+    if (ok && !line.empty()) take();  // a last line without its newline
+    std::fclose(f);
+    if (!ok) return std::nullopt;
+    return events;
 }
 
 // ---- sinks ----

@@ -36,7 +36,14 @@ struct TraceEvent {
 
     // The JSON object, exactly as the trace file holds it (no trailing newline).
     std::string toJson() const;
+    // Reads one trace line back (a flat JSON object with "t", "f" and "ev"); nothing, with
+    // `error` set, when the line is not one. Integers come back as integers, other numbers as
+    // doubles.
+    static std::optional<TraceEvent> fromJson(std::string_view line, std::string* error = nullptr);
 };
+
+// Every line of a trace file; nothing (with `error` naming the line) when one cannot be read.
+std::optional<std::vector<TraceEvent>> readTraceFile(const std::string& path, std::string* error = nullptr);
 
 // JSON text helpers, shared with anything else that writes JSON (scene dumps).
 namespace json {

@@ -68,6 +68,10 @@ TEST(ServicesTrace, EachEventHasTheDriverFormat) {
         ASSERT_EQ(rec.lines().size(), 1u) << c.name;
         EXPECT_EQ(rec.lines()[0], c.expected) << c.name;
         EXPECT_EQ(rec.events()[0].toJson(), rec.lines()[0]) << c.name;
+        // And the line reads back to the same event.
+        auto back = TraceEvent::fromJson(rec.lines()[0]);
+        ASSERT_TRUE(back) << c.name;
+        EXPECT_EQ(back->toJson(), rec.lines()[0]) << c.name;
     }
 }
 
@@ -87,10 +91,10 @@ TEST(ServicesTrace, StringsAreEscapedAndUtf8PassesThrough) {
         {"POSX*%.0f / <tag>", R"("POSX*%.0f / <tag>")"},
         {"", R"("")"},
         // Malformed UTF-8 would make the line unreadable: each stray byte becomes U+FFFD.
-        {"bad \xff byte", R"("bad \ufffd byte")"},
-        {"cut \xe4\xb8", R"("cut \ufffd\ufffd")"},
-        {"overlong \xc0\xaf", R"("overlong \ufffd\ufffd")"},
-        {"surrogate \xed\xa0\x80", R"("surrogate \ufffd\ufffd\ufffd")"},
+        {"bad \xff byte", "\"bad \xef\xbf\xbd byte\""},
+        {"cut \xe4\xb8", "\"cut \xef\xbf\xbd\xef\xbf\xbd\""},
+        {"overlong \xc0\xaf", "\"overlong \xef\xbf\xbd\xef\xbf\xbd\""},
+        {"surrogate \xed\xa0\x80", "\"surrogate \xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\""},
         {"emoji \xf0\x9f\x8e\x88", "\"emoji \xf0\x9f\x8e\x88\""},
     };
     engine::ScopedTraceRecorder rec;
@@ -100,8 +104,15 @@ TEST(ServicesTrace, StringsAreEscapedAndUtf8PassesThrough) {
         Trace::instance().logLine(c.in);
         ASSERT_EQ(rec.lines().size(), 1u);
         EXPECT_EQ(rec.lines()[0], std::string(R"({"t":0.000,"f":0,"ev":"log","text":)") + c.json + "}") << c.json;
-        EXPECT_EQ(rec.events()[0].str("text"), c.in) << "the parsed event keeps the original bytes";
+        EXPECT_EQ(rec.events()[0].str("text"), c.in) << "the recorded event keeps the original bytes";
+        auto back = TraceEvent::fromJson(rec.lines()[0]);
+        ASSERT_TRUE(back) << c.json;
+        EXPECT_EQ(back->toJson(), rec.lines()[0]) << c.json;
     }
+    // Escapes a reader must understand even though the writer never produces them.
+    auto e = TraceEvent::fromJson(R"({"t":0,"f":0,"ev":"log","text":"\u00e9\/\ud83c\udf88\u4e2d"})");
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->str("text"), "é/\xf0\x9f\x8e\x88中");
 }
 
 TEST(ServicesTrace, ClockIsWrittenWithThreeDecimals) {
@@ -203,6 +214,35 @@ TEST(ServicesTrace, DetachedSinksSeeNothingAndTwoSinksSeeEverything) {
     EXPECT_EQ(b.events()[1].str("name"), "HelloWorld");
 }
 
+TEST(ServicesTrace, LinesThatAreNotEventsAreRejectedWithAReason) {
+    const char* cases[] = {
+        "",
+        "{",
+        "[]",
+        R"({"t":1.000,"f":1})",                        // no ev
+        R"({"t":"1","f":1,"ev":"x"})",                 // t is not a number
+        R"({"t":1.0,"f":-1,"ev":"x"})",                // negative frame
+        R"({"t":1.0,"f":1,"ev":"x"} trailing)",
+        R"({"t":1.0,"f":1,"ev":"x","a":"\q"})",        // unknown escape
+        R"({"t":1.0,"f":1,"ev":"x","a":"\ud800"})",   // lone surrogate
+        "{\"t\":1.0,\"f\":1,\"ev\":\"x\",\"a\":\"raw\ttab\"}",  // raw control character
+        R"({"t":1.0,"f":1,"ev":"x","a":01x})",
+        R"({"t":1.0,"f":1,"ev":"x","a":"unterminated})",
+        R"({"t":1.0,"f":1,"ev":"x",})",
+    };
+    for (const char* c : cases) {
+        std::string error;
+        EXPECT_FALSE(TraceEvent::fromJson(c, &error)) << c;
+        EXPECT_FALSE(error.empty()) << c;
+    }
+    auto ok = TraceEvent::fromJson(R"( { "t" : 2.5 , "f" : 150 , "ev" : "x" , "n" : -3 , "d" : 1e3 } )");
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(ok->f, 150u);
+    EXPECT_TRUE(std::holds_alternative<int64_t>(*ok->field("n")));
+    EXPECT_TRUE(std::holds_alternative<double>(*ok->field("d")));
+    EXPECT_EQ(ok->num("d"), 1000);
+}
+
 // ---- file sink ----
 
 TEST(ServicesTraceFile, CleanCloseRenamesIntoPlace) {
@@ -224,6 +264,11 @@ TEST(ServicesTraceFile, CleanCloseRenamesIntoPlace) {
     ASSERT_TRUE(sink->close(&error)) << error;
     EXPECT_FALSE(svctest::exists(path + ".partial"));
     EXPECT_EQ(svctest::readFile(path), rec.lines()[0] + "\n" + rec.lines()[1] + "\n");
+    auto back = engine::readTraceFile(path, &error);
+    ASSERT_TRUE(back) << error;
+    ASSERT_EQ(back->size(), 2u);
+    EXPECT_EQ((*back)[1].str("text"), "line\nbreak");
+    EXPECT_EQ((*back)[0].f, 30u);
     EXPECT_FALSE(sink->close());  // closing twice is an error, not a second rename
 }
 
@@ -239,6 +284,15 @@ TEST(ServicesTraceFile, NotClosedLeavesNoFinalFile) {
     }  // destroyed without close(), as when the run fails
     EXPECT_FALSE(svctest::exists(path));
     EXPECT_TRUE(svctest::exists(path + ".partial"));
+}
+
+TEST(ServicesTraceFile, ReadingABadFileNamesTheLine) {
+    svctest::ScratchDir dir;
+    svctest::writeFile(dir / "t.jsonl", std::string(R"({"t":0.000,"f":0,"ev":"a"})" "\n" R"({"t":0.017,"f":1,"ev":)" "\n"));
+    std::string error;
+    EXPECT_FALSE(engine::readTraceFile(dir / "t.jsonl", &error));
+    EXPECT_NE(error.find("t.jsonl:2:"), std::string::npos) << error;
+    EXPECT_FALSE(engine::readTraceFile(dir / "none.jsonl", &error));
 }
 
 TEST(ServicesTraceFile, OpenFailureIsReported) {
