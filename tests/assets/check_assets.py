@@ -2,7 +2,7 @@
 """Checks a built asset tree against the asset manifest.
    check_assets.py GROUP --tree OUT --root REPO
 
-Groups: files (every manifest entry and font is there), images (every PNG decodes), sounds (every
+Groups: generator (assets/generate succeeded), files (every manifest entry and font is there), images (every PNG decodes), sounds (every
 sound decodes, has the format its name says, is not silent and fits its cap), plists (every plist
 parses; particle definitions are complete and carry a texture), texts (every text id has eleven
 non-empty strings in the right scripts), fonts (the font files are fonts and have licences),
@@ -329,7 +329,20 @@ def check_tune(tree, root, r):
     r.check(max(abs(v) for v in x[-441:]) > 300, "the tune ends with silence, so the loop has a gap")
 
 
-GROUPS = {"files": check_files, "images": check_images, "sounds": check_sounds,
+def check_generator(tree, root, r):
+    status_file = os.path.join(tree, ".generate.status")
+    if not r.check(os.path.isfile(status_file), "assets/generate has not run into this tree"):
+        return
+    with open(status_file) as f:
+        status = f.read().strip()
+    log = ""
+    if os.path.isfile(os.path.join(tree, ".generate.log")):
+        with open(os.path.join(tree, ".generate.log"), errors="replace") as f:
+            log = "".join(f.readlines()[-15:])
+    r.check(status == "0", f"assets/generate exited with {status}; its last lines:\n{log}")
+
+
+GROUPS = {"generator": check_generator, "files": check_files, "images": check_images, "sounds": check_sounds,
           "plists": check_plists, "texts": check_texts, "fonts": check_fonts, "tune": check_tune}
 
 
