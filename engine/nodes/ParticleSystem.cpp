@@ -188,7 +188,6 @@ bool ParticleSystem::initWithConfig(const ParticleConfig& config, const std::str
     // One draw from the game's seeded generator gives this system a stream of its own.
     setSeed((uint64_t(random::next()) << 32) | random::next());
     loadTexture();
-    scheduleUpdate();
     if (autostart) {
         active_ = true;
         startPending_ = true;
@@ -267,6 +266,8 @@ void ParticleSystem::stopSystem() {
 
 void ParticleSystem::onEnter() {
     Node::onEnter();
+    // Here rather than once at creation: a system taken out with cleanup and put back runs on.
+    scheduleUpdate();
     if (startPending_ && active_) traceStart();
 }
 

@@ -229,6 +229,13 @@ TEST_F(ParticleTest, StopAndResetSystem) {
     EXPECT_EQ(ps->getParticleCount(), 0u);  // restarting starts afresh
     tick(5);
     EXPECT_EQ(ps->getParticleCount(), 5u);
+    // Taken out with cleanup and put back: it carries on.
+    RefPtr<ParticleSystem> keep(ps);
+    ps->removeFromParentAndCleanup(true);
+    tick(3);
+    scene->addChild(ps);
+    tick(5);
+    EXPECT_EQ(ps->getParticleCount(), 10u);
     // Not started: emits nothing until reset.
     ParticleSystem* idle = ParticleSystem::createWithConfig(steady(600, 10), "idle", false);
     scene->addChild(idle);
