@@ -473,13 +473,13 @@ TEST_F(CoreTest, ActionRunsOnlyOncePerNodeObject) {
 // --- Animate ---------------------------------------------------------------------------------
 
 TEST_F(CoreTest, AnimateShowsFramesOnTheirTicksAndRestoresOnlyWhenAsked) {
-    Texture* base = texture("base.png", 10, 10);
-    Texture* f1 = texture("f1.png", 20, 10);
-    Texture* f2 = texture("f2.png", 30, 10);
+    RefPtr<Texture> base = texture("base.png", 10, 10);
+    RefPtr<Texture> f1 = texture("f1.png", 20, 10);
+    RefPtr<Texture> f2 = texture("f2.png", 30, 10);
     for (bool restore : {false, true}) {
-        Sprite* s = Sprite::createWithTexture(base);
+        Sprite* s = Sprite::createWithTexture(base.get());
         scene->addChild(s);
-        s->runAction(Animate::createWithTextures({f1, f2}, 0.5f, 2, restore));
+        s->runAction(Animate::createWithTextures({f1.get(), f2.get()}, 0.5f, 2, restore));
         tick();
         EXPECT_EQ(s->imageName(), "f1.png");
         EXPECT_EQ(s->getContentSize(), Size(20, 10));
