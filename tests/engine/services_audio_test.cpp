@@ -315,6 +315,7 @@ TEST_F(ServicesAudioMixer, MusicPlaysPausesAndStops) {
 
 TEST_F(ServicesAudioMixer, OggVorbisPlaysAsEffectAndMusic) {
     if (!mixer->decodesOgg()) GTEST_FAIL() << "SDL_mixer has no Ogg Vorbis decoder; the game's sounds are .ogg";
+    EXPECT_TRUE(mixer->decodesMp3()) << "SDL_mixer has no MP3 decoder; a few of the game's voices are .mp3";
     std::string error;
     if (!svctest::writeOgg(dir / "MAIN SCREEN.ogg", 0.3, &error)) GTEST_SKIP() << "cannot encode a test .ogg: " << error;
     engine::ScopedTraceRecorder rec;
