@@ -237,7 +237,6 @@ void TouchDispatcher::add(Kind kind, void* delegate, Node* node, int priority, b
     h->node = node;
     h->priority = priority;
     h->swallows = swallows;
-    h->order = nextOrder_++;
     if (kind == Kind::Keypad) {
         handlers.push_back(std::move(h));  // in the order enabled
     } else {

@@ -111,7 +111,8 @@ public:
     void deliverQueued(float windowHeight);
 
     // `node` is the handler's node: it is served only while running and kept alive while a
-    // callback runs. Registering a delegate again replaces its earlier registration.
+    // callback runs. Registering a delegate again replaces its earlier registration (and drops
+    // its claims: the new registration starts with the next touch).
     void addTargetedDelegate(TargetedTouchDelegate* delegate, Node* node, int priority, bool swallows);
     void addStandardDelegate(StandardTouchDelegate* delegate, Node* node, int priority = 0);
     void removeDelegate(const void* delegate);  // targeted or standard; its claims are dropped
@@ -135,7 +136,6 @@ private:
         int priority = 0;
         bool swallows = false;
         bool removed = false;
-        uint64_t order = 0;  // registration sequence
         // Touch ids this targeted handler has claimed.
         std::vector<int> claims;
         bool hasClaim(int id) const;
@@ -169,7 +169,6 @@ private:
 
     std::vector<std::unique_ptr<Handler>> targeted_, standard_, keypad_;
     std::vector<ActiveTouch> active_;
-    uint64_t nextOrder_ = 0;
     int depth_ = 0;  // > 0 while delivering: removals are marked, erased afterwards
 
     // Scratch kept between events so steady input allocates nothing.
