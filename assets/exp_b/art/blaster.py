@@ -68,7 +68,8 @@ def tube(svg, layer, a, b, r, hole_u, collar, sw, eye_u=None):
         svg.add(hole.el(fill=dark(OUTLINE, 0.2), opacity='0.85'))
         svg.add(mouth.el(fill=dark(OUTLINE, 0.2), opacity='0.7'))
     else:
-        svg.shape(body, TUBE_TINT, sw=sw, opacity=0.3, hl_at=(0.3, 0.3), hl_size=(0.3, 0.22))
+        svg.shape(body, TUBE_TINT, sw=sw, opacity=0.3, hl_at=(0.3, 0.3), hl_size=(0.3, 0.22),
+                  shade_strength=0.3)
         # streaks along the top of the clear wall
         svg.line('M%s,%s L%s,%s' % (f(r * 0.2), f(-r * 0.58), f(L - r * 1.2), f(-r * 0.58)),
                  '#ffffff', width=max(3, r * 0.16), opacity=0.85)
@@ -166,7 +167,7 @@ def ball_in_use():
 WHEEL = (10.0, -110.0)
 WHEEL_R = 26.0
 GLASS_X, GLASS_RIM = -18.0, 0.0
-GLASS_TOP_W, GLASS_BOT_W, GLASS_H = 76.0, 62.0, 52.0
+GLASS_TOP_W, GLASS_BOT_W, GLASS_H = 68.0, 54.0, 62.0
 EYE = (36.0, -62.0)          # the big pipe's eye bolt, seen from this sprite
 ROLLER_CANVAS = (170, 340)
 
@@ -384,15 +385,9 @@ def btn_ball():
 
 def btn_pulley():
     def draw(svg):
-        s = 0.62
-        # the button shows the pulley on a little stand of its own
-        svg.shape(rect(-46, -10, 92, 12, 6), PAL['dwood'], sw=3)
-        svg.shape(rect(14, -150, 10, 142, 4), PAL['wood'], sw=3, hl=False)
-        svg.shape(rect(-20, -156, 44, 10, 4), PAL['wood'], sw=3, hl=False)
-        svg.group('translate(-12 -46) scale(%s)' % f(s))
-        pulley(svg, 0, wheel_xy=(10, -140), glass_xy=(-18, -10), eye=(36, 20), sw=4.5, mount=False)
-        svg.end()
-    return on_stand(130, 170, draw, (-156, 2), scale=0.86)
+        # the pulley as it hangs on the board: bracket, wheel, glass, loose rope end
+        pulley(svg, 0, wheel_xy=(14, -150), glass_xy=(-12, -70), eye=(52, -92), sw=4.5)
+    return on_stand(130, 170, draw, (-208, -6), scale=0.7)
 
 
 def btn_seesaw():

@@ -45,10 +45,16 @@ def jar(svg, w=JAR_W, mw=JAR_MOUTH_W, mouth=JAR_MOUTH, floor=JAR_FLOOR, sw=4.0, 
         glass_streaks(svg, -hw + 16, shoulder + 10, floor - shoulder - 34, w=6)
         svg.line('M%s,%s Q%s,%s %s,%s' % (f(hw - 20), f(floor - 30), f(hw - 14), f(floor - 16),
                                           f(hw - 30), f(floor - 12)), '#ffffff', width=4, opacity=0.7)
-        # lip
-        svg.shape(rect(-hm - 6, mouth, mw + 12, 16, 7), light(PAL['glass'], 0.2), sw=sw, opacity=0.8)
-        svg.line('M%s,%s L%s,%s' % (f(-hm + 4), f(mouth + 5), f(-hm + 30), f(mouth + 5)), '#ffffff',
-                 width=3.5, opacity=0.9)
+        # screw neck and the open mouth seen a little from above
+        svg.shape(rect(-hm - 4, mouth, mw + 8, 16, 4), tint or PAL['glass'], sw=sw, opacity=0.6,
+                  hl=False)
+        for y in (mouth + 6, mouth + 11):
+            svg.line('M%s,%s L%s,%s' % (f(-hm), f(y), f(hm), f(y)), dark(PAL['glass'], 0.35), width=2,
+                     opacity=0.8)
+        svg.add(ellipse(0, mouth, hm + 4, 7).el(fill=dark(PAL['glass'], 0.3), opacity='0.35'))
+        svg.add(ellipse(0, mouth, hm + 4, 7).el(fill='none', stroke=OUTLINE, stroke_width=f(sw)))
+        svg.line('M%s,%s Q%s,%s %s,%s' % (f(-hm + 2), f(mouth - 2), f(-hm + 14), f(mouth - 6),
+                                          f(-hm + 34), f(mouth - 6)), '#ffffff', width=3, opacity=0.9)
 
 
 def jar_image():

@@ -237,8 +237,11 @@ class Svg:
 
 # ---------------------------------------------------------------- ready shapes
 
-def balloon_d(rx, ry):
-    """Teardrop body, centre at the origin, narrow end (knot side) pointing +y."""
+def balloon_d(rx, ry, up=False):
+    """Teardrop body, centre at the origin, narrow end (knot side) pointing +y
+    (or -y when up)."""
+    if up:
+        return _flip_y(balloon_d(rx, ry))
     return ('M0,%s C%s,%s %s,%s %s,%s C%s,%s %s,%s 0,%s C%s,%s %s,%s %s,%s C%s,%s %s,%s 0,%s Z'
             % (f(-ry),
                f(0.58 * rx), f(-ry), f(rx), f(-0.58 * ry), f(rx), f(-0.06 * ry),
@@ -247,24 +250,40 @@ def balloon_d(rx, ry):
                f(-rx), f(-0.58 * ry), f(-0.58 * rx), f(-ry), f(-ry)))
 
 
+def _flip_y(d):
+    """The same path mirrored top to bottom (every second number negated)."""
+    out, i = [], 0
+    for tok in re.split(r'(-?\d+(?:\.\d+)?)', d):
+        if _num.fullmatch(tok or ''):
+            out.append(f(-float(tok)) if i % 2 else tok)
+            i += 1
+        else:
+            out.append(tok)
+    return ''.join(out)
+
+
 def balloon(svg, cx, cy, rx, ry, color, angle=0, sw=None, knot=True, gloss=True):
     """A glossy balloon centred at (cx, cy); angle turns the knot from straight
-    down (0) clockwise in degrees.  Returns the knot tip in local coordinates."""
+    down (0) clockwise in degrees.  A balloon hanging knot-up (180) is drawn
+    mirrored instead of turned, so its shine stays at the top left.  Returns
+    the knot tip in local coordinates."""
     sw = ow(2 * max(rx, ry)) if sw is None else sw
-    svg.group('translate(%s %s) rotate(%s)' % (f(cx), f(cy), f(angle)))
+    up = angle % 360 == 180
+    svg.group('translate(%s %s) rotate(%s)' % (f(cx), f(cy), f(0 if up else angle)))
     k = max(4.0, rx * 0.16)
     if knot:
-        svg.shape(path('M%s,%s Q0,%s %s,%s L%s,%s Q0,%s %s,%s Z' % (
+        kd = 'M%s,%s Q0,%s %s,%s L%s,%s Q0,%s %s,%s Z' % (
             f(-k * 0.55), f(ry - 2), f(ry + k * 0.3), f(k * 0.55), f(ry - 2),
-            f(k), f(ry + k * 1.05), f(ry + k * 0.75), f(-k), f(ry + k * 1.05))),
-            dark(color, 0.12), sw=sw * 0.8, hl=False)
-    svg.shape(path(balloon_d(rx, ry)), color, sw=sw, hl_at=(0.34, 0.3), hl_size=(0.2, 0.14))
+            f(k), f(ry + k * 1.05), f(ry + k * 0.75), f(-k), f(ry + k * 1.05))
+        svg.shape(path(_flip_y(kd) if up else kd), dark(color, 0.12), sw=sw * 0.8, hl=False)
+    svg.shape(path(balloon_d(rx, ry, up)), color, sw=sw, hl_at=(0.34, 0.3), hl_size=(0.2, 0.14))
     if gloss:
-        svg.line('M%s,%s Q%s,%s %s,%s' % (f(-0.62 * rx), f(-0.12 * ry), f(-0.6 * rx), f(-0.66 * ry),
-                                          f(-0.14 * rx), f(-0.8 * ry)),
+        g = 0.3 * ry if up else 0.0    # a knot-up balloon is widest lower down
+        svg.line('M%s,%s Q%s,%s %s,%s' % (f(-0.64 * rx), f(-0.12 * ry + g), f(-0.62 * rx), f(-0.66 * ry + g),
+                                          f(-0.14 * rx), f(-0.8 * ry + g * 1.3)),
                  '#ffffff', width=max(2.5, rx * 0.15), opacity=0.85)
         svg.add('<ellipse cx="%s" cy="%s" rx="%s" ry="%s" fill="#ffffff" opacity="0.85"/>'
-                % (f(-0.66 * rx), f(0.08 * ry), f(max(1.5, rx * 0.07)), f(max(1.5, rx * 0.07))))
+                % (f(-0.68 * rx), f(0.08 * ry + g), f(max(1.5, rx * 0.07)), f(max(1.5, rx * 0.07))))
     svg.end()
     a = math.radians(angle)
     ty = ry + k * 1.05
