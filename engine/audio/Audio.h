@@ -1,5 +1,6 @@
 #pragma once
-// The audio front: traces every call, then forwards it to the installed backend.
+// The audio front: traces every call, then forwards it to the installed backend. Called from
+// the frame thread only, like the rest of the game.
 #include <memory>
 
 #include "engine/audio/AudioEngine.h"

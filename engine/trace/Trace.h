@@ -57,6 +57,7 @@ void appendNumber(std::string& out, float v);
 void appendFixed(std::string& out, double v, int decimals);
 }  // namespace json
 
+// Sinks are called under the trace's lock, in event order; a sink must not emit events itself.
 class TraceSink {
 public:
     virtual ~TraceSink() = default;
