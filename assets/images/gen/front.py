@@ -281,7 +281,7 @@ TITLES = [
     ("title_Russian.png", 4, ["Лаборатория", "шариков"]),
     ("title_Korian.png", 5, ["풍선 실험실"]),
     ("title_Japanese.png", 6, ["ふうせん", "じっけんしつ"]),
-    ("title_Dutch.png", 7, ["Ballonnen", "lab"]),
+    ("title_Dutch.png", 7, ["Ballonnenlab"]),
     ("title_Arabic.png", 8, ["مختبر البالونات"]),
     ("title_Hindi.png", 9, ["गुब्बारा", "प्रयोगशाला"]),
     ("mainscreen_title.png", 10, ["Balloon Lab"]),
@@ -290,29 +290,33 @@ TITLES = [
 def fit_size(text, family, box_w, max_size):
     # Arabic letters join into narrower forms than the isolated glyphs the measure adds up
     if family == S.FONT_ARABIC:
-        box_w = box_w / 0.75
+        box_w = box_w / 0.62
     return S.fit_text_size(text, family, box_w, max_size)
 
 
 def title(lang, lines):
-    w, h = 640, 250
+    w, h = 680, 260
     d = S.Defs()
     fam = S.LANGUAGE_FONTS[lang]
     body = ""
     # two balloons tied to the title, one each side
     body += S.balloon(d, 34, 64, 50, 64, S.CORAL, string_len=60, sway=8)
-    body += S.balloon(d, 606, 58, 48, 62, S.MINT, string_len=64, sway=-8)
+    body += S.balloon(d, w - 34, 58, 48, 62, S.MINT, string_len=64, sway=-8)
     colours = [S.YELLOW, S.lighter(S.TANGERINE, 0.2)]
-    box_w = 530
+    box_w = 500
     if len(lines) == 1:
-        size = fit_size(lines[0], fam, box_w, 130)
+        size = fit_size(lines[0], fam, box_w, 140)
         ys = [h / 2.0 + size * 0.36]
         sizes = [size]
     else:
-        s1 = fit_size(lines[0], fam, box_w, 104)
-        s2 = fit_size(lines[1], fam, box_w, 104)
+        s1 = fit_size(lines[0], fam, box_w, 108)
+        s2 = fit_size(lines[1], fam, box_w, 108)
         sizes = [s1, s2]
         ys = [h * 0.44 - s1 * 0.05, h * 0.44 + s2 * 0.9]
+    # a rounded sign behind the words, so every language reads as the same logo
+    top = ys[0] - sizes[0] * 1.08
+    bottom = ys[-1] + sizes[-1] * 0.48
+    body += S.rect(d, 46, top, w - 92, bottom - top, S.GRAPE, r=min(44, (bottom - top) / 2.0), ow=5)
     for i, line in enumerate(lines):
         sz = sizes[i]
         # drop shadow, then outlined fill with a lighter top
