@@ -139,6 +139,33 @@ TEST_F(ParticleTest, TextureFromEmbeddedDataOrTheCache) {
     EXPECT_EQ(r->imageName(), "pt_spark.png");
 }
 
+TEST_F(ParticleTest, BrokenEmbeddedImagesBecomeThePlaceholder) {
+    struct Case {
+        const char* file;
+        const char* why;  // what the log line says
+    };
+    const Case cases[] = {
+        {"pt_bad_data.plist", "textureImageData"},     // compressed stream cut short
+        {"pt_not_image.plist", "cannot decode"},       // inflates, but is no image
+        {"pt_bad_base64.plist", "not base64"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ScopedTraceRecorder trace;
+        ParticleSystem* ps = ParticleSystem::create(c.file);
+        ASSERT_NE(ps, nullptr);
+        ASSERT_NE(ps->getTexture(), nullptr);
+        EXPECT_TRUE(ps->getTexture()->isPlaceholder());
+        bool said = false;
+        for (const TraceEvent& e : trace.ofType("log")) said = said || e.str("text").find(c.why) != std::string::npos;
+        EXPECT_TRUE(said);
+        scene->addChild(ps);
+        tick(30);
+        EXPECT_GT(ps->getParticleCount(), 0u);  // it still plays, with the stand-in image
+        ps->removeFromParent();
+    }
+}
+
 TEST_F(ParticleTest, MissingKeysAndMissingOrBrokenFiles) {
     struct Case {
         const char* file;

@@ -360,6 +360,62 @@ TEST_F(MenuTest, TouchDownMenuBesideOrdinaryMenuAndLayer) {
     EXPECT_TRUE(layer->seen.empty());
 }
 
+TEST_F(MenuTest, OpenPopupDimmerTakesEveryTouchExceptThePopupsOwnButtons) {
+    // The settings panel: the gear menu, a full-window dimmer menu, then a container holding
+    // the popup's buttons menu, all ordinary menus at the same priority, built before the scene
+    // runs. Under it, a tool button in a touch-down menu and the screen's layer.
+    int toolTaps = 0, dimTaps = 0, homeTaps = 0;
+    MenuItemImage* tool = button("", &toolTaps);
+    tool->setPosition(200, 150);
+    MenuItemImage* dim = button("", &dimTaps);
+    dim->setScale(1024.f / 100, 768.f / 40);  // covers the window
+    dim->setPosition(512, 384);
+    MenuItemImage* home = button("", &homeTaps);
+    home->setPosition(400, 370);
+
+    Scene* screen = Scene::create();
+    auto* experiment = Recorder::make();
+    screen->addChild(experiment);
+    experiment->addChild(TouchDownMenu::make({tool}), 2);
+    Layer* panel = Layer::create();
+    experiment->addChild(panel, 700);
+    Menu* dimmer = Menu::create(dim);
+    panel->addChild(dimmer, 100);
+    Layer* container = Layer::create();
+    panel->addChild(container, 101);
+    Menu* buttons = Menu::create(home);
+    container->addChild(buttons, 103);
+    Director::getInstance().replaceScene(screen);
+    tick();
+
+    struct Case {
+        const char* name;
+        bool open;
+        Vec2 at;
+        int tool, dim, home;
+        bool layerSees;
+    };
+    const Case cases[] = {
+        {"closed: the tool fires, the layer drags", false, {200, 150}, 1, 0, 0, true},
+        {"open: the tool is covered", true, {200, 150}, 0, 1, 0, false},
+        {"open: empty bench is covered too", true, {700, 600}, 0, 1, 0, false},
+        {"open: the popup's button is on top of the dimmer", true, {400, 370}, 0, 0, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dimmer->setEnabled(c.open);
+        toolTaps = dimTaps = homeTaps = 0;
+        experiment->seen.clear();
+        down(c.at.x, c.at.y);
+        up(c.at.x, c.at.y);
+        tick();
+        EXPECT_EQ(toolTaps, c.tool);
+        EXPECT_EQ(dimTaps, c.dim);
+        EXPECT_EQ(homeTaps, c.home);
+        EXPECT_EQ(!experiment->seen.empty(), c.layerSees);
+    }
+}
+
 TEST_F(MenuTest, CallbackThatRemovesItsOwnMenu) {
     int taps = 0;
     Menu* menu = nullptr;
