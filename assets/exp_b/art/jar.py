@@ -212,7 +212,7 @@ def btn_jar():
         svg.group('translate(0 %s) scale(0.62)' % f(-JAR_FLOOR * 0.62 - 4))
         jar(svg, sw=5.5, tint=PAL['sky'])  # bluer, so it shows on the pale plate
         svg.end()
-    return on_stand(150, 209, draw, (-94, -4), scale=1.3)
+    return on_stand(150, 209, draw, (-94, -4), scale=1.15)
 
 
 def btn_lighter():

@@ -197,12 +197,13 @@ class Svg:
             out.append('<ellipse cx="%s" cy="%s" rx="%s" ry="%s" fill="url(#hl)" clip-path="%s"/>'
                        % (f(x0 + w * hl_at[0]), f(y0 + h * hl_at[1]),
                           f(w * hl_size[0]), f(h * hl_size[1]), cp))
-        if stroke and sw:
-            out.append(g.el(fill='none', stroke=stroke, stroke_width=f(sw),
-                            stroke_linejoin='round', stroke_linecap='round'))
         s = ''.join(out)
         if opacity is not None:
+            # see-through things keep a solid outline
             s = '<g opacity="%s">%s</g>' % (f(opacity), s)
+        if stroke and sw:
+            s += g.el(fill='none', stroke=stroke, stroke_width=f(sw),
+                      stroke_linejoin='round', stroke_linecap='round')
         self.body.append(s)
         return s
 
