@@ -2,8 +2,16 @@
 
 #include <SDL_ttf.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <set>
 
 #include "engine/storage/FileUtils.h"
 
@@ -42,6 +50,59 @@ bool endsWithFontExtension(const std::string& s) {
     return false;
 }
 
+// ---- OpenType tables, read and patched in place with every offset checked -------------------
+
+uint32_t be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+uint16_t be16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
+void putBe16(uint8_t* p, int v) {
+    p[0] = uint8_t((v >> 8) & 0xFF);
+    p[1] = uint8_t(v & 0xFF);
+}
+int16_t clampS16(int v) { return int16_t(v < -32768 ? -32768 : v > 32767 ? 32767 : v); }
+
+// Table offsets of one face: finds `tag`, or 0.
+uint32_t findTable(const uint8_t* d, size_t n, uint32_t faceOffset, const char* tag, uint32_t minLength) {
+    if (size_t(faceOffset) + 12 > n) return 0;
+    const uint16_t tables = be16(d + faceOffset + 4);
+    for (uint32_t i = 0; i < tables; ++i) {
+        const size_t rec = size_t(faceOffset) + 12 + size_t(i) * 16;
+        if (rec + 16 > n) return 0;
+        if (std::memcmp(d + rec, tag, 4) != 0) continue;
+        const uint32_t off = be32(d + rec + 8), len = be32(d + rec + 12);
+        if (len < minLength || size_t(off) + minLength > n) return 0;
+        return off;
+    }
+    return 0;
+}
+
+// Raises ascent and lowers descent by half an em in every face's hhea and OS/2 tables (the
+// metrics FreeType takes the face's extent from), each shared table once.
+void addHeadroom(uint8_t* d, size_t n) {
+    std::vector<uint32_t> faces;
+    if (n >= 12 && std::memcmp(d, "ttcf", 4) == 0) {
+        const uint32_t count = be32(d + 8);
+        for (uint32_t i = 0; i < count && i < 256 && 12 + size_t(i) * 4 + 4 <= n; ++i) faces.push_back(be32(d + 12 + i * 4));
+    } else {
+        faces.push_back(0);
+    }
+    std::set<uint32_t> done;
+    for (uint32_t face : faces) {
+        const uint32_t head = findTable(d, n, face, "head", 54);
+        if (!head) continue;
+        const int pad = be16(d + head + 18) / 2;  // unitsPerEm / 2
+        if (uint32_t hhea = findTable(d, n, face, "hhea", 36); hhea && done.insert(hhea).second) {
+            putBe16(d + hhea + 4, clampS16(int16_t(be16(d + hhea + 4)) + pad));
+            putBe16(d + hhea + 6, clampS16(int16_t(be16(d + hhea + 6)) - pad));
+        }
+        if (uint32_t os2 = findTable(d, n, face, "OS/2", 78); os2 && done.insert(os2).second) {
+            putBe16(d + os2 + 68, clampS16(int16_t(be16(d + os2 + 68)) + pad));  // sTypoAscender
+            putBe16(d + os2 + 70, clampS16(int16_t(be16(d + os2 + 70)) - pad));  // sTypoDescender
+            putBe16(d + os2 + 74, std::min(0xFFFF, be16(d + os2 + 74) + pad));   // usWinAscent
+            putBe16(d + os2 + 76, std::min(0xFFFF, be16(d + os2 + 76) + pad));   // usWinDescent
+        }
+    }
+}
+
 }  // namespace
 
 FontLibrary::FontLibrary(std::string assetRoot) : root_(std::move(assetRoot)) {
@@ -50,9 +111,31 @@ FontLibrary::FontLibrary(std::string assetRoot) : root_(std::move(assetRoot)) {
 }
 
 FontLibrary::~FontLibrary() {
-    for (auto& [key, font] : open_)
-        if (font) TTF_CloseFont(font);
+    for (auto& [key, o] : open_)
+        if (o.font) TTF_CloseFont(o.font);
+    for (auto& [path, m] : mappings_)
+        if (m.data) munmap(m.data, m.size);
     TTF_Quit();
+}
+
+const FontLibrary::Mapping* FontLibrary::mapWithHeadroom(const std::string& path) {
+    auto it = mappings_.find(path);
+    if (it != mappings_.end()) return it->second.data ? &it->second : nullptr;
+    Mapping& m = mappings_[path];
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd >= 0 && fstat(fd, &st) == 0 && st.st_size > 12) {
+        // Private and copy-on-write: only the pages holding the patched tables are copied, the
+        // rest (20 MB for the CJK collection) stays backed by the file.
+        void* p = mmap(nullptr, size_t(st.st_size), PROT_READ | PROT_WRITE, MAP_PRIVATE, fd, 0);
+        if (p != MAP_FAILED) {
+            m.data = p;
+            m.size = size_t(st.st_size);
+            addHeadroom(static_cast<uint8_t*>(p), m.size);
+        }
+    }
+    if (fd >= 0) ::close(fd);
+    return m.data ? &m : nullptr;
 }
 
 std::string FontLibrary::locate(const std::string& file) const {
@@ -130,23 +213,33 @@ FontFace FontLibrary::fallback(FontFallback which) {
     return face;
 }
 
-TTF_Font* FontLibrary::open(const FontFace& face, int pixelSize) {
-    if (face.path.empty()) return nullptr;
+const FontLibrary::Opened& FontLibrary::openFace(const FontFace& face, int pixelSize) {
+    static const Opened none;
+    if (face.path.empty()) return none;
     auto key = std::make_pair(face, pixelSize);
     auto it = open_.find(key);
     if (it != open_.end()) return it->second;
+    Opened o;  // a font that cannot be read is remembered too: not tried again at every label
     // Size in points at SDL_ttf's 72 dpi: one point is one pixel.
-    TTF_Font* f = TTF_OpenFontIndex(face.path.c_str(), pixelSize, face.index);
-    if (!f) {
+    if (TTF_Font* plain = TTF_OpenFontIndex(face.path.c_str(), pixelSize, face.index)) {
+        o.metrics = {TTF_FontAscent(plain), -TTF_FontDescent(plain), TTF_FontLineSkip(plain)};
+        TTF_CloseFont(plain);
+        const Mapping* m = mapWithHeadroom(face.path);
+        if (m && m->size <= size_t(INT32_MAX))
+            o.font = TTF_OpenFontIndexRW(SDL_RWFromConstMem(m->data, int(m->size)), 1, pixelSize, face.index);
+    }
+    if (!o.font) {
         if (reported_.insert(face.path).second)
             std::fprintf(stderr, "render: cannot read font %s: %s\n", face.path.c_str(), TTF_GetError());
-        open_.emplace(key, nullptr);  // not tried again at every label
-        return nullptr;
+    } else {
+        // Light hinting keeps outlines close to the design at small sizes.
+        TTF_SetFontHinting(o.font, TTF_HINTING_LIGHT);
     }
-    // Hinting snaps outlines to the pixel grid of this size; light keeps shapes closer to the design.
-    TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
-    open_.emplace(key, f);
-    return f;
+    return open_.emplace(key, o).first->second;
 }
+
+TTF_Font* FontLibrary::open(const FontFace& face, int pixelSize) { return openFace(face, pixelSize).font; }
+
+FontMetrics FontLibrary::metrics(const FontFace& face, int pixelSize) { return openFace(face, pixelSize).metrics; }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 // fonts/fallback-cjk.ttc (a Noto Sans CJK collection: one face per language), fonts/fallback-arabic.ttf,
 // fonts/fallback-devanagari.ttf, fonts/fallback-general.ttf (Latin, Cyrillic, Greek). Unknown names
 // use the general font.
+#include <cstddef>
 #include <map>
 #include <set>
 #include <string>
@@ -25,6 +26,11 @@ struct FontFace {
     bool operator==(const FontFace& o) const { return path == o.path && index == o.index; }
 };
 
+// A face's own line metrics at one size, in pixels (descent positive, below the baseline).
+struct FontMetrics {
+    int ascent = 0, descent = 0, lineSkip = 0;
+};
+
 class FontLibrary {
 public:
     // Fonts under `assetRoot`/fonts/; with an empty root, "fonts/<file>" through the FileUtils
@@ -40,16 +46,33 @@ public:
     FontFace fallback(FontFallback which);
     // The font at `pixelSize` (points at design scale), opened once and kept; null when the
     // file cannot be read (logged once per file).
+    //
+    // SDL_ttf cuts every glyph off at the face's ascent and descent, and marks above the
+    // Devanagari headline or Arabic vowel signs rise beyond them. The drawing font is therefore
+    // opened from a private copy-on-write mapping of the file whose vertical metrics are raised
+    // by half an em each way; lay lines out with metrics(), which are the face's own.
     TTF_Font* open(const FontFace& face, int pixelSize);
+    FontMetrics metrics(const FontFace& face, int pixelSize);
 
 private:
+    struct Opened {
+        TTF_Font* font = nullptr;
+        FontMetrics metrics;
+    };
+    struct Mapping {
+        void* data = nullptr;
+        std::size_t size = 0;
+    };
     std::string locate(const std::string& file) const;
     void findCjkFaces();
+    const Opened& openFace(const FontFace& face, int pixelSize);
+    const Mapping* mapWithHeadroom(const std::string& path);
 
     std::string root_;
     bool cjkScanned_ = false;
     long cjkIndex_[3] = {0, 0, 0};  // Chinese (SC), Japanese, Korean
-    std::map<std::pair<FontFace, int>, TTF_Font*> open_;
+    std::map<std::pair<FontFace, int>, Opened> open_;
+    std::map<std::string, Mapping> mappings_;
     std::set<std::string> reported_;
 };
 

@@ -202,7 +202,8 @@ std::vector<uint8_t> resolveLevels(const std::u32string& cps, const std::vector<
 
 struct Slot {
     FontFace face;
-    TTF_Font* font;
+    TTF_Font* font;       // drawing and measuring (with headroom above and below)
+    FontMetrics metrics;  // the face's own, for line spacing
 };
 
 // Lays out one text at one size: the per-character arrays live for one render() call.
@@ -236,6 +237,7 @@ public:
     }
 
     bool empty() const { return cps_.empty(); }
+    int pixelSize() const { return px_; }
 
     void run(const TextStyle& style, SdlTextRenderer::Layout& out) {
         const int boxWidth = style.box.width > 0 ? int(std::ceil(style.box.width)) : 0;
@@ -249,9 +251,9 @@ public:
         int ascent = 0, descent = 0, skip = 0;
         for (const Slot& s : slots_) {
             if (!s.font) continue;
-            ascent = std::max(ascent, TTF_FontAscent(s.font));
-            descent = std::max(descent, -TTF_FontDescent(s.font));
-            skip = std::max(skip, TTF_FontLineSkip(s.font));
+            ascent = std::max(ascent, s.metrics.ascent);
+            descent = std::max(descent, s.metrics.descent);
+            skip = std::max(skip, s.metrics.lineSkip);
         }
         skip = std::max(skip, ascent + descent);
         out.lineHeight = skip;
@@ -289,7 +291,7 @@ private:
     uint8_t slotFor(const FontFace& face) {
         for (size_t i = 0; i < slots_.size(); ++i)
             if (slots_[i].face == face) return uint8_t(i);
-        slots_.push_back({face, fonts_.open(face, px_)});
+        slots_.push_back({face, fonts_.open(face, px_), fonts_.metrics(face, px_)});
         return uint8_t(slots_.size() - 1);
     }
     bool provides(uint8_t slot, char32_t c) const {
@@ -544,11 +546,15 @@ RefPtr<Texture> SdlTextRenderer::render(const std::string& utf8, const TextStyle
     }
     ++rasterisations_;
 
-    // Coverage first, one byte a pixel; runs are composited "over" where they touch.
-    std::vector<uint8_t> cover(size_t(W) * size_t(H), 0);
+    // Coverage first, one byte a pixel; runs are composited "over" where they touch. Marks may
+    // rise above the first line or hang below the last: the canvas has room for that, and the
+    // texture grows to keep such ink instead of cutting it off.
+    const int pad = l.pixelSize();
+    const int canvasH = H + 2 * pad;
+    std::vector<uint8_t> cover(size_t(W) * size_t(canvasH), 0);
     const SDL_Color white{255, 255, 255, 255};
     for (size_t li = 0; li < lay.lines.size(); ++li) {
-        const int lineTop = int(li) * lay.lineHeight;
+        const int lineTop = pad + int(li) * lay.lineHeight;
         for (const Run& r : lay.lines[li].runs) {
             TTF_Font* font = l.fontOf(r.face);
             if (!font || r.width <= 0) continue;
@@ -559,12 +565,12 @@ RefPtr<Texture> SdlTextRenderer::render(const std::string& utf8, const TextStyle
             TTF_SetFontScriptName(font, r.script.c_str());
             SDL_Surface* s = TTF_RenderUTF8_Blended(font, r.text.c_str(), white);
             if (!s) continue;
-            // SDL_ttf puts the baseline at the font's ascent from the surface's top.
+            // SDL_ttf puts the baseline at the (raised) ascent from the surface's top.
             const int top = lineTop + lay.baseline - TTF_FontAscent(font);
             SDL_LockSurface(s);
             for (int y = 0; y < s->h; ++y) {
                 const int ty = top + y;
-                if (ty < 0 || ty >= H) continue;
+                if (ty < 0 || ty >= canvasH) continue;
                 const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) +
                                                                      size_t(y) * size_t(s->pitch));
                 for (int x = 0; x < s->w; ++x) {
@@ -580,13 +586,21 @@ RefPtr<Texture> SdlTextRenderer::render(const std::string& utf8, const TextStyle
             SDL_FreeSurface(s);
         }
     }
-    std::vector<uint8_t> rgba(cover.size() * 4);
-    for (size_t i = 0; i < cover.size(); ++i) std::memset(&rgba[i * 4], cover[i], 4);  // premultiplied white
-
+    auto rowHasInk = [&](int y) {
+        const uint8_t* p = &cover[size_t(y) * size_t(W)];
+        return std::any_of(p, p + W, [](uint8_t c) { return c != 0; });
+    };
+    int first = pad, last = pad + H;  // rows [first, last) of the canvas become the texture
+    while (first > 0 && rowHasInk(first - 1)) --first;
+    while (last < canvasH && rowHasInk(last)) ++last;
+    const int outH = std::min(last - first, limits_.maxTextureSide);
+    std::vector<uint8_t> rgba(size_t(W) * size_t(outH) * 4);
+    const uint8_t* src = &cover[size_t(first) * size_t(W)];
+    for (size_t i = 0; i < size_t(W) * size_t(outH); ++i) std::memset(&rgba[i * 4], src[i], 4);  // premultiplied white
     std::string name = "text:" + utf8.substr(0, 40);
-    RefPtr<Texture> tex(Texture::create(std::move(name), W, H, std::move(rgba)));
+    RefPtr<Texture> tex(Texture::create(std::move(name), W, outH, std::move(rgba)));
 
-    const size_t bytes = size_t(W) * size_t(H) * 4;
+    const size_t bytes = size_t(W) * size_t(outH) * 4;
     lru_.push_front({key, tex, bytes});
     index_[key] = lru_.begin();
     cacheBytes_ += bytes;

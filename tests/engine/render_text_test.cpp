@@ -243,7 +243,7 @@ TEST_F(Text, WrapsAtTheBoxWidth) {
         auto tex = text_.render(c.text, style("Cars", 24, c.narrow));
         ASSERT_TRUE(tex);
         EXPECT_EQ(tex->pixelWidth(), int(c.narrow));
-        EXPECT_EQ(tex->pixelHeight(), narrow.height);
+        EXPECT_GE(tex->pixelHeight(), narrow.height);  // more where marks rise above the first line
     }
     // Japanese: no line starts with "、" or "。".
     auto jp = text_.layout("ふうせんをびんにかぶせて、おゆにいれてみよう。どうなるかな。", style("Cars", 24, 150));
@@ -264,6 +264,30 @@ TEST_F(Text, OverlongWordIsCut) {
         for (const auto& r : line.runs) joined += r.text;
     }
     EXPECT_EQ(joined, "Supercalifragilistic");  // nothing lost or doubled at the cuts
+}
+
+// SDL_ttf cuts glyphs at the face's ascent; stacked accents (DejaVu's Ấ, Ǻ) rise beyond it,
+// and the top of Devanagari marks reaches it. They are kept whole, the texture growing to hold
+// them, and drawn the same as on a second line (where the line above leaves room anyway).
+TEST_F(Text, InkAboveTheAscentIsNotCut) {
+    struct Case {
+        const char* text;
+        const char* font;  // its own ascent is the line's
+        bool rises;        // ink above the ascent
+    };
+    for (Case c : {Case{"Ấ Ǻ", "fallback-general.ttf", true}, Case{"र्कि मुँह", "fallback-devanagari.ttf", false}}) {
+        SCOPED_TRACE(c.text);
+        const TextStyle st = style(c.font, 48);
+        auto alone = text_.render(c.text, st);
+        auto second = text_.render(std::string("\n") + c.text, st);
+        ASSERT_TRUE(alone && second);
+        if (c.rises) {
+            EXPECT_GT(alone->pixelHeight(), text_.layout(c.text, st).height);
+        }
+        EXPECT_NEAR(ink(*alone), ink(*second), ink(*second) / 100 + 1);
+    }
+    auto latin = text_.render("Balloon", style("Cars", 48));
+    EXPECT_EQ(latin->pixelHeight(), text_.layout("Balloon", style("Cars", 48)).height);
 }
 
 TEST_F(Text, ExplicitNewlinesStartLines) {
