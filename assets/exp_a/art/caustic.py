@@ -97,7 +97,7 @@ def alu_fall(n):
     p2 = (vinegar.MOUTH[0] + 2, vinegar.MOUTH[1] + 2)
     p1 = (p2[0] + 6, p0[1] + 4)
     t1 = {0: 0.0, 1: 0.35, 2: 0.7, 3: 1.0}[n]
-    body = powder_stream(p0, p1, p2, 0.0, t1, 10, ALU, n + 2, density=1.6)
+    body = powder_stream(p0, p1, p2, 0.0, t1, 15, ALU, n + 2, density=1.8)
     return cut(600, 502, 200, 90, body, d)
 
 

@@ -393,3 +393,24 @@ def steam_wisp(x, y0, y1, amp, phase, width, opacity):
     out += ('<path d="%s" fill="none" stroke="#ffffff" stroke-opacity="%s" stroke-width="%s" '
             'stroke-linecap="round" stroke-linejoin="round"/>' % (d, f(opacity), f(width)))
     return out
+
+
+def deflated_balloon(defs, mx, my, size, colour, angle=0.0):
+    """A balloon not yet blown up, as it lies on a tool stand: soft pear-shaped body with two
+    wrinkles, a neck and the rolled rim at (mx, my); angle turns it clockwise about the rim
+    (0 = body straight below the rim)."""
+    w, h = size * 0.6, size * 0.68
+    ow = S.outline_width(max(size, 120))
+    nl = size * 0.22
+    cy = nl + h / 2.0 - h * 0.06
+    out = neck(defs, 0, 0, 0, nl + 4, size * 0.16, size * 0.12, colour, ow * 0.8)
+    out += balloon_body(defs, 0, cy, w, h, colour, down=True, ow=ow)
+    # wrinkles of the slack rubber
+    for dx, dy, s in ((-0.12, 0.25, 1), (0.14, 0.05, -1)):
+        x0, y0 = dx * w, cy + dy * h
+        out += ('<path d="M %s %s q %s %s %s %s" fill="none" stroke="%s" stroke-opacity="0.55" '
+                'stroke-width="%s" stroke-linecap="round"/>' % (
+                    f(x0 - w * 0.12), f(y0), f(w * 0.12), f(s * h * 0.08), f(w * 0.24), f(0),
+                    S.darker(colour, 0.35), f(max(2.0, ow * 0.6))))
+    out += rim(defs, 0, 0, size * 0.13, max(6.0, size * 0.07), colour, ow * 0.8)
+    return '<g transform="translate(%s %s) rotate(%s)">%s</g>' % (f(mx), f(my), f(angle), out)

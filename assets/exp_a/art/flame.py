@@ -3,7 +3,7 @@ the candle and its flame, the lighter, the water jug and the rubber band."""
 
 import math
 
-from common import S, f, Y, cut, limp_balloon, neck, teardrop, balloon_body, rubber_band_at, streak, \
+from common import S, f, Y, cut, limp_balloon, deflated_balloon, neck, teardrop, balloon_body, rubber_band_at, streak, \
     outline_attr, clip, stream, BALLOON_SODA, LIQUID
 
 COL = BALLOON_SODA
@@ -38,20 +38,26 @@ def _neck_and_body(d, w, h, water=None):
 
 
 def _limp(d, water=None):
-    out = limp_balloon(d, NECK_X, NECK_Y, 150, 46, COL, angle=0, bend=0.18)
+    out = deflated_balloon(d, NECK_X, NECK_Y + 2, 140, COL)
     if water:
         # water gathered in the bottom of the limp balloon: a round bulge
         r = 30 + 8 * water
-        cy = NECK_Y + 150 - r * 0.9
-        out += S.circle(d, NECK_X + 3, cy, r, COL, ow=3.5)
-        c = clip(d, "lw%d" % int(r), "M %s %s a %s %s 0 1 0 0.01 0 Z" % (f(NECK_X + 3 - r + 2), f(cy), f(r - 2), f(r - 2)))
-        out += '<g %s><rect x="0" y="%s" width="%d" height="%d" fill="%s" fill-opacity="0.85"/></g>' % (
-            c, f(cy - r * 0.2), BAL_W, BAL_H, LIQUID)
-        out += streak(NECK_X - r * 0.45, cy - r * 0.5, NECK_X - r * 0.1, cy - r * 0.75, 4, 0.8)
+        cx, cy = NECK_X + 2, NECK_Y + 128 - r * 0.75
+        out += S.circle(d, cx, cy, r, COL, ow=3.5)
+        cd = "M %s %s a %s %s 0 1 0 %s 0 a %s %s 0 1 0 %s 0 Z" % (
+            f(cx - r + 2), f(cy), f(r - 2), f(r - 2), f(2 * r - 4), f(r - 2), f(r - 2), f(-(2 * r - 4)))
+        c = clip(d, "lw%d" % int(r), cd)
+        lvl = cy - r * 0.25
+        out += '<g %s><rect x="0" y="%s" width="%d" height="%d" fill="%s" fill-opacity="0.85"/>' % (
+            c, f(lvl), BAL_W, BAL_H, LIQUID)
+        out += '<path d="M 0 %s L %d %s" stroke="#ffffff" stroke-width="3" stroke-opacity="0.85"/></g>' % (
+            f(lvl), BAL_W, f(lvl))
+        out += '<circle cx="%s" cy="%s" r="%s" %s/>' % (f(cx), f(cy), f(r), outline_attr(3.5))
+        out += streak(cx - r * 0.5, cy - r * 0.45, cx - r * 0.15, cy - r * 0.72, 4, 0.8)
     return out
 
 
-AIR_SIZES = {3: (62, 70), 4: (88, 100), 5: (112, 132), 6: (136, 166), 7: (158, 196)}
+AIR_SIZES = {3: (98, 112), 4: (112, 132), 5: (126, 152), 6: (142, 174), 7: (158, 196)}
 
 
 def balloon(n):
@@ -60,7 +66,7 @@ def balloon(n):
         body = _limp(d)
         if n == 2:
             # on the pump: the first puff of air rounds its end a little
-            body = limp_balloon(d, NECK_X, NECK_Y, 150, 56, COL, angle=0, bend=0.1)
+            body = deflated_balloon(d, NECK_X, NECK_Y + 2, 152, COL)
     elif n == 9:
         w, h = AIR_SIZES[7]
         body = _neck_and_body(d, w, h) + rubber_band_at(d, NECK_X, NECK_Y + 18, 13, 3)
@@ -160,7 +166,10 @@ def lighter():
 def lighter_button():
     d = S.Defs()
     s = 1.3
-    return S.svg(150, 160, lighter_body(d, s, 8, 22), d)
+    body = lighter_body(d, s, 8, 22)
+    # a little flame at the nozzle so the button reads as a lighter
+    body += S.flame(d, 12, 34, 11, 26, lean=-0.15, ow=2.2)
+    return S.svg(150, 160, body, d)
 
 
 def lighter_flame(n):

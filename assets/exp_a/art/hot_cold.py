@@ -2,7 +2,7 @@
 front and shadow layers), the hot and cold symbols, the two steam animations, the bottle and the
 balloon stages on its neck."""
 
-from common import S, f, Y, cut, Bottle, limp_balloon, standing_balloon, rim, streak, outline_attr, clip, \
+from common import S, f, Y, cut, Bottle, limp_balloon, deflated_balloon, standing_balloon, rim, streak, outline_attr, clip, \
     ground_shadow, steam_wisp, BALLOON_HOTCOLD, LIQUID
 
 COL = BALLOON_HOTCOLD
@@ -174,7 +174,7 @@ def balloon_stage(n):
 
 def balloon_button():
     d = S.Defs()
-    body = limp_balloon(d, 112, 18, 118, 50, COL, angle=-62, bend=0.2)
+    body = deflated_balloon(d, 114, 14, 98, COL, angle=62)
     return S.svg(130, 90, body, d)
 
 

@@ -1,7 +1,7 @@
 """Balloon in a bottle: the big bottle on the bench (back, front, balloon stages, rim, hole),
 the air pump over its mouth, the drill and the four tool buttons."""
 
-from common import S, f, Y, cut, Bottle, limp_balloon, neck, streak, balloon_body, BALLOON_BOTTLE, clip
+from common import S, f, Y, cut, Bottle, limp_balloon, deflated_balloon, neck, streak, balloon_body, BALLOON_BOTTLE, clip
 
 # the bottle stands at design (505, 463); every layer of it shares this canvas
 BX, BYC, BW, BH = 505, 463, 300, 440
@@ -50,11 +50,11 @@ def balloon_stage(stage):
     if stage == 1:
         # pushed into the mouth, rim still standing up; the part inside shows through glass
         b = BOTTLE
-        body = limp_balloon(d, b.ax + 6, MOUTH_Y - 30, 170, 48, COL, angle=-4, bend=0.1)
-        # glass tint over the part inside the bottle so it reads as behind the glass
-        c = clip(d, "inb1", b.d(b.ow * 0.5))
-        body += '<g %s><rect x="0" y="%s" width="1024" height="400" fill="%s" fill-opacity="0.35"/></g>' % (
-            c, f(MOUTH_Y + b.lip_h), S.GLASS)
+        # the part inside the neck shows through the glass, paler; the rim stands up above the lip
+        inside = limp_balloon(d, b.ax + 4, MOUTH_Y - 30, 170, 46, COL, angle=-3, bend=0.1)
+        c = clip(d, "inb1", "M 0 %s L 1024 %s L 1024 768 L 0 768 Z" % (f(MOUTH_Y + b.lip_h), f(MOUTH_Y + b.lip_h)))
+        c2 = clip(d, "inb2", "M 0 0 L 1024 0 L 1024 %s L 0 %s Z" % (f(MOUTH_Y + b.lip_h), f(MOUTH_Y + b.lip_h)))
+        body = '<g %s opacity="0.6">%s</g><g %s>%s</g>' % (c, inside, c2, inside)
         return _canvas(body, d)
     return _canvas(_balloon_inside(d, stage), d)
 
@@ -152,19 +152,18 @@ def pump_pipe(frame):
 
 
 def air_stream(frame):
-    """Air blowing out of the tube into the balloon (two frames that alternate)."""
+    """Air blowing out of the tube into the balloon: chevrons that move down between frames."""
     d = S.Defs()
     x = PUMP_X
     body = ""
-    y0 = TUBE_END + 4
+    y0 = TUBE_END + 6
     for k in range(4):
-        off = (k * 22 + (11 if frame == 2 else 0)) % 88
-        yy = y0 + off
-        op = 0.9 - off / 120.0
-        body += ('<path d="M %s %s q -12 8 0 16 q 12 8 0 16" fill="none" stroke="#ffffff" stroke-opacity="%s" '
-                 'stroke-width="4" stroke-linecap="round"/>' % (f(x - 14 + (k % 2) * 28), f(yy), f(op)))
-    body += ('<path d="M %s %s l 0 %s" stroke="%s" stroke-opacity="0.6" stroke-width="6" stroke-linecap="round"/>'
-             % (f(x), f(y0), f(60 if frame == 1 else 80), S.SKY))
+        yy = y0 + k * 26 + (13 if frame == 2 else 0)
+        op = 0.95 - k * 0.18
+        for col, wd in ((S.OUTLINE, 8), ("#ffffff", 4)):
+            body += ('<path d="M %s %s l 12 10 l 12 -10" fill="none" stroke="%s" stroke-opacity="%s" '
+                     'stroke-width="%s" stroke-linecap="round" stroke-linejoin="round"/>' % (
+                         f(x - 12), f(yy), col, f(op * (0.45 if col == S.OUTLINE else 1)), f(wd)))
     return cut(506, 506, 100, 200, body, d)
 
 
@@ -206,7 +205,7 @@ def drill_move():
 
 def button_balloon():
     d = S.Defs()
-    body = limp_balloon(d, 96, 22, 110, 44, COL, angle=-52, bend=0.2)
+    body = deflated_balloon(d, 104, 16, 108, COL, angle=55)
     return S.svg(130, 98, body, d)
 
 

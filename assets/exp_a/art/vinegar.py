@@ -4,7 +4,7 @@ vinegar bottle, the baking soda cup, the pour streams and the shake arrows."""
 
 import math
 
-from common import S, f, Y, cut, cut_anchor, Bottle, limp_balloon, standing_balloon, rim, streak, \
+from common import S, f, Y, cut, Bottle, limp_balloon, deflated_balloon, standing_balloon, rim, streak, \
     outline_attr, clip, stream, powder_stream, bubbles, BALLOON_SODA, LIQUID
 
 COL = BALLOON_SODA
@@ -49,7 +49,8 @@ def soda_foam():
 def bubbling(frame):
     """Bubbles rising inside the liquid; two frames that swap places."""
     d = S.Defs()
-    body = bubbles(50, 22, 80, 34, frame * 5 + 1, n=8, opacity=0.9)
+    body = bubbles(50, 24 if frame == 1 else 18, 80, 30, 1 if frame == 1 else 4, n=8 if frame == 1 else 7,
+                   opacity=0.9)
     return S.svg(100, 44, body, d)
 
 
@@ -159,13 +160,13 @@ CUP_CENTRE = (74, 58)
 def cup_local(d, powder=True, heap=1.0):
     """Cup of baking soda, standing, centred on (0, 0): 64 wide at the rim, 58 tall."""
     out = ""
+    cup = "M -32 -28 L 32 -28 L 25 26 Q 24 30 20 30 L -20 30 Q -24 30 -25 26 Z"
+    out += S.path(d, cup, S.DEEP_SKY, ow=3.5, size=80,
+                  highlight='<path d="M -20 -18 L -16 18" stroke="#ffffff" stroke-opacity="0.55" stroke-width="5" stroke-linecap="round"/>')
     if powder:
         out += ('<path d="M -30 -26 Q -18 %s 0 %s Q 18 %s 30 -26 Z" fill="#ffffff" stroke="%s" stroke-width="3" '
                 'stroke-linejoin="round"/>' % (f(-26 - 22 * heap), f(-26 - 30 * heap), f(-26 - 22 * heap), S.OUTLINE))
         out += '<circle cx="-8" cy="%s" r="3" fill="%s" opacity="0.5"/>' % (f(-26 - 18 * heap), S.SKY)
-    cup = "M -32 -28 L 32 -28 L 25 26 Q 24 30 20 30 L -20 30 Q -24 30 -25 26 Z"
-    out += S.path(d, cup, S.DEEP_SKY, ow=3.5, size=80,
-                  highlight='<path d="M -20 -18 L -16 18" stroke="#ffffff" stroke-opacity="0.55" stroke-width="5" stroke-linecap="round"/>')
     out += S.rect(d, -35, -32, 70, 9, S.lighter(S.DEEP_SKY, 0.25), r=4.5, ow=3, highlight=False)
     return out
 
@@ -184,10 +185,13 @@ def cup_lip_scene():
 def soda_cup():
     d = S.Defs()
     body = '<g transform="translate(%s %s) rotate(%s)">%s</g>' % (
-        f(CUP_CENTRE[0]), f(CUP_CENTRE[1]), f(CUP_TILT), cup_local(d, heap=0.6))
-    # powder tumbling over the lip
-    body += ('<path d="M 20 26 Q 28 18 40 26 Q 30 32 20 26 Z" fill="#ffffff" stroke="%s" stroke-width="2.5"/>'
-             % S.OUTLINE)
+        f(CUP_CENTRE[0]), f(CUP_CENTRE[1]), f(CUP_TILT), cup_local(d, heap=0.9))
+    # powder sliding over the lip
+    lx, ly = cup_lip_scene()
+    lx -= 649 - CUP_W
+    ly -= Y(544 + 0.6 * CUP_H)
+    body += ('<path d="M %s %s q 10 -16 26 -10 q -6 14 -26 10 Z" fill="#ffffff" stroke="%s" stroke-width="2.5" '
+             'stroke-linejoin="round"/>' % (f(lx + 2), f(ly + 2), S.OUTLINE))
     return S.svg(CUP_W, CUP_H, body, d)
 
 
@@ -234,7 +238,7 @@ def shake_arrow(direction, frame):
 def button_balloon():
     """The balloon button (shown at 0.7) and the carried balloon: held by its rim, top right."""
     d = S.Defs()
-    body = limp_balloon(d, 108, 24, 150, 58, COL, angle=-38, bend=0.22)
+    body = deflated_balloon(d, 106, 20, 128, COL, angle=40)
     return S.svg(130, 140, body, d)
 
 
