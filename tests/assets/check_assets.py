@@ -180,6 +180,13 @@ def check_sounds(tree, root, r):
             r.check(length >= 30.0, f"{name}: {length:.2f} s, the tune must last at least 30 s")
         else:
             r.check(length <= cap, f"{name}: {length:.3f} s is longer than its {cap:.2f} s cap")
+        if basis == "loop":
+            # Played over and over: the step from the last sample back to the first must look
+            # like any other step (a missing cross-fade makes it as large as the signal itself).
+            x = decode(path)
+            join, typical = seam(x)
+            r.check(join <= 2 * typical, f"{name}: loops with a jump of {join} from its end to its "
+                    f"start; 99% of its steps are at most {typical}")
 
 
 # --- plists --------------------------------------------------------------------------------------
@@ -309,19 +316,30 @@ def check_fonts(tree, root, r):
 
 
 # --- tune ----------------------------------------------------------------------------------------
+def decode(path):
+    """The samples of a sound as 16-bit mono integers, or None."""
+    p = subprocess.run(["sox", path, "-t", "raw", "-e", "signed", "-b", "16", "-c", "1", "-"],
+                       capture_output=True)
+    if p.returncode != 0:
+        return None
+    return struct.unpack(f"<{len(p.stdout) // 2}h", p.stdout)
+
+
+def seam(x):
+    """(step from the last sample to the first, 99th percentile of the steps inside)."""
+    deltas = sorted(abs(x[i + 1] - x[i]) for i in range(0, len(x) - 1, 7))
+    return abs(x[0] - x[-1]), deltas[int(len(deltas) * 0.99)]
+
+
 def check_tune(tree, root, r):
     path = os.path.join(tree, "MAIN SCREEN.ogg")
     if not r.check(os.path.isfile(path), "MAIN SCREEN.ogg missing"):
         return
-    p = subprocess.run(["sox", path, "-t", "raw", "-e", "signed", "-b", "16", "-c", "1", "-"],
-                       capture_output=True)
-    if not r.check(p.returncode == 0, "MAIN SCREEN.ogg does not decode"):
+    x = decode(path)
+    if not r.check(x is not None, "MAIN SCREEN.ogg does not decode"):
         return
-    x = struct.unpack(f"<{len(p.stdout) // 2}h", p.stdout)
     r.check(len(x) >= 30 * 44100, f"the tune is {len(x) / 44100:.2f} s, needs 30 s")
-    deltas = sorted(abs(x[i + 1] - x[i]) for i in range(0, len(x) - 1, 7))
-    typical = deltas[int(len(deltas) * 0.99)]
-    join = abs(x[0] - x[-1])
+    join, typical = seam(x)
     r.check(join <= typical, f"the loop jumps by {join} from its last sample to its first; "
             f"99% of steps inside the tune are at most {typical}")
     head = x[:441]
