@@ -9,8 +9,10 @@
 namespace engine {
 
 TouchDispatcher& TouchDispatcher::instance() {
-    static TouchDispatcher dispatcher;
-    return dispatcher;
+    // Never destroyed: layers released while the process exits (by other statics) still
+    // unregister here.
+    static TouchDispatcher* dispatcher = new TouchDispatcher();
+    return *dispatcher;
 }
 
 bool TouchDispatcher::Handler::hasClaim(int id) const {

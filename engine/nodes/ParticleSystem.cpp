@@ -199,6 +199,11 @@ void ParticleSystem::loadTexture() {
     auto& cache = TextureCache::instance();
     const std::string& file = config_.textureFileName;
     if (!file.empty()) {
+        // Bursts are made again and again from one file: no file-system look-up once cached.
+        if (Texture* t = cache.find(file)) {
+            texture_ = t;
+            return;
+        }
         if (FileUtils::instance().isFileExist(file)) {
             texture_ = cache.addImage(file);
             return;
