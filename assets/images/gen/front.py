@@ -439,15 +439,17 @@ def hand():
     w = h = 240
     d = S.Defs()
     skin = "#ffd7b0"
-    # drawn pointing straight up with the fingertip at (120, 120), then leaned to the left
+    # drawn pointing straight up with the fingertip at (120, 120), then leaned to the left;
+    # the other fingers are folded into the fist (drawn across it), only the index finger points
     g = '<g transform="rotate(-28 120 120)">'
-    g += S.rect(d, 94, 236, 84, 34, S.DEEP_SKY, r=10, ow=4)                 # sleeve cuff
-    g += S.rect(d, 90, 168, 92, 80, skin, r=30, ow=4)                      # palm
-    for i, x in enumerate((122, 146)):                                      # curled fingers
-        g += S.rect(d, x, 160 + i * 6, 30, 40, skin, r=14, ow=4, highlight=False)
-    g += S.rect(d, 64, 186, 50, 28, skin, r=14, ow=4, highlight=False)     # thumb
-    g += S.rect(d, 104, 120, 32, 84, skin, r=16, ow=4)                     # index finger
-    g += '<rect x="111" y="126" width="18" height="16" rx="7" fill="#ffffff" opacity="0.75"/>'
+    g += S.rect(d, 92, 244, 74, 28, S.DEEP_SKY, r=9, ow=4)                  # sleeve cuff
+    g += S.rect(d, 86, 174, 84, 78, skin, r=26, ow=4)                      # fist
+    for y in (182, 202, 222):                                               # folded fingers
+        g += S.rect(d, 124, y, 46, 20, S.mix(skin, "#f2a877", 0.25), r=10, ow=3.5, highlight=False,
+                    shade=False)
+    g += S.rect(d, 66, 194, 46, 24, skin, r=12, ow=4, highlight=False)     # thumb across the front
+    g += S.rect(d, 102, 116, 32, 92, skin, r=16, ow=4)                     # index finger
+    g += '<rect x="109" y="122" width="18" height="16" rx="7" fill="#ffffff" opacity="0.75"/>'
     g += '</g>'
     # tap marks round the fingertip
     marks = ""
