@@ -113,31 +113,39 @@ void UserDefaults::loadLocked() {
     std::string path = dir + "/" + kFileName;
     removeLeftoverTemporaries(dir);
 
-    auto bytes = FileUtils::readPath(path);
-    if (!bytes) return;  // a first launch: nothing stored yet
-
-    std::string error;
-    PlistValue root = Plist::parse(*bytes, &error);
+    // Reads the file into `loaded`; the reason when it is not a store this code wrote.
     std::map<std::string, Value> loaded;
-    if (root.isNone()) {
-        // error says why
-    } else if (!root.isDict()) {
-        error = "not a dictionary";
-    } else {
+    auto decode = [&loaded](const std::vector<uint8_t>& bytes) -> std::string {
+        std::string error;
+        PlistValue root = Plist::parse(bytes, &error);
+        if (root.isNone()) return error.empty() ? "unreadable" : error;
+        if (!root.isDict()) return "not a dictionary";
         for (auto& [key, v] : root.entries()) {
             switch (v.type()) {
                 case PlistValue::Type::Bool: loaded.emplace(key, v.asBool()); break;
                 case PlistValue::Type::Integer: {
                     int64_t i = v.asInteger();
-                    if (i < INT32_MIN || i > INT32_MAX) error = "integer out of range for \"" + key + "\"";
-                    else loaded.emplace(key, int(i));
+                    if (i < INT32_MIN || i > INT32_MAX) return "integer out of range for \"" + key + "\"";
+                    loaded.emplace(key, int(i));
                     break;
                 }
                 case PlistValue::Type::Real: loaded.emplace(key, float(v.asReal())); break;
-                default: error = "unexpected value type for \"" + key + "\"";
+                default: return "unexpected value type for \"" + key + "\"";
             }
-            if (!error.empty()) break;
         }
+        return {};
+    };
+
+    std::string error;
+    auto bytes = FileUtils::isRegularFile(path) ? FileUtils::readPath(path) : std::nullopt;
+    if (bytes) {
+        error = decode(*bytes);
+    } else {
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0 && errno == ENOENT) return;  // a first launch
+        // Something is there that cannot be read (a directory, no permission); a flush would
+        // replace it, so it is set aside like a corrupt file.
+        error = "cannot be read";
     }
     if (error.empty()) {
         values_ = std::move(loaded);

@@ -223,6 +223,19 @@ TEST_F(ServicesStore, ACorruptFileIsSetAsideWithOneLogLine) {
     }
 }
 
+TEST_F(ServicesStore, SomethingUnreadableInThePlaceOfTheFileIsSetAsideToo) {
+    std::filesystem::create_directories(file());  // a directory where the file should be
+    svctest::writeFile(file() + "/inside", std::string("kept"));
+    engine::ScopedTraceRecorder rec;
+    store().reload();
+    EXPECT_EQ(rec.count("log"), 1u);
+    EXPECT_EQ(svctest::readFile(file() + ".corrupt/inside"), "kept");
+    store().setIntegerForKey("a", 2);
+    ASSERT_TRUE(store().flush());
+    store().reload();
+    EXPECT_EQ(store().getIntegerForKey("a"), 2);
+}
+
 TEST_F(ServicesStore, ASecondCorruptFileDoesNotReplaceTheFirst) {
     svctest::writeFile(file(), std::string("first"));
     store().reload();
