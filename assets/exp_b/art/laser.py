@@ -85,22 +85,27 @@ def balloon_on_belt():
 # ------------------------------------------------------------------ laser
 
 def laser(svg, lit, sw=3.5, w=LASER_W, h=LASER_H):
-    """A laser pointing left, right end at x 0, centred on y 0."""
+    """A laser pointing left, right end at x 0, centred on y 0; lit shows it
+    switched on (glowing lens, green button, lit window)."""
     svg.shape(rect(-w + 18, -h / 2, w - 18, h, 14), PAL['grape'], sw=sw, hl_at=(0.3, 0.25), hl_size=(0.3, 0.2))
-    svg.shape(rect(-w + 4, -h * 0.28, 22, h * 0.56, 6), PAL['steel'], sw=sw, hl=False)
-    svg.shape(rect(-w - 4, -h * 0.18, 12, h * 0.36, 4), PAL['dsteel'], sw=sw, hl=False)
-    # grip lines and the power button
-    for k in range(3):
-        x = -34 - k * 12
-        svg.line('M%s,%s L%s,%s' % (f(x), f(h * 0.22), f(x), f(h * 0.38)), dark(PAL['grape'], 0.4), width=3)
-    on = '#7bff7b' if lit else dark(PAL['leaf'], 0.25)
-    svg.shape(ellipse(-30, -h * 0.22, 9, 7), on, sw=sw * 0.8, hl=lit, shade=False)
+    # yellow and dark warning band behind the nose
+    svg.shape(rect(-w + 30, -h / 2, 16, h, 0), PAL['sun'], sw=sw, hl=False, shade=False)
+    svg.shape(path('M%s,%s L%s,%s L%s,%s L%s,%s Z' % (f(-w + 18), f(-h * 0.3), f(-w + 2), f(-h * 0.2),
+                                                       f(-w + 2), f(h * 0.2), f(-w + 18), f(h * 0.3))),
+              PAL['steel'], sw=sw, hl=False)
+    lens_c = light(BEAM, 0.55) if lit else dark(PAL['deep'], 0.2)
+    svg.shape(ellipse(-w + 1, 0, 5, h * 0.2), lens_c, sw=sw * 0.8, hl=False, shade=False)
+    # window showing the light inside, and the power button
+    win = light(BEAM, 0.6) if lit else dark(PAL['grape'], 0.45)
+    svg.shape(rect(-w + 56, -h * 0.16, 40, h * 0.32, h * 0.16), win, sw=sw * 0.8, hl=False, shade=False)
+    btn = '#5dff6a' if lit else dark(PAL['leaf'], 0.35)
+    svg.shape(ellipse(-22, -h * 0.08, 10, 10), btn, sw=sw * 0.8, hl=lit, shade=False)
     if lit:
         glow = svg.rad([(0, '#ffffff', 1), (0.35, BEAM, 0.9), (1, BEAM, 0)])
-        svg.add(ellipse(-w - 4, 0, 20, 20).el(fill=glow))
-        svg.add(ellipse(-w - 4, 0, 5, 5).el(fill='#ffffff'))
-    else:
-        svg.add(ellipse(-w - 4, 0, 4, 4).el(fill=OUTLINE))
+        svg.add(ellipse(-w - 2, 0, 22, 22).el(fill=glow))
+        svg.add(ellipse(-w - 2, 0, 5, 5).el(fill='#ffffff'))
+        g2 = svg.rad([(0, '#5dff6a', 0.6), (1, '#5dff6a', 0)])
+        svg.add(ellipse(-22, -h * 0.08, 20, 20).el(fill=g2))
 
 
 def laser_on_use(lit):
