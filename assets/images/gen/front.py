@@ -130,6 +130,24 @@ def icon_arrow(d, cx, cy, s, direction):
     return S.arrow(d, cx, cy, s, "#ffffff", direction, ow=max(3, s * 0.07))
 
 
+def gear_button():
+    # the gear spins when tapped, so it is a gear itself, round and without a lip
+    size = 100
+    d = S.Defs()
+    cx = cy = size / 2.0
+    r_out, r_in, teeth = 48, 38, 8
+    pts = []
+    for i in range(teeth * 4):
+        a = 2 * math.pi * (i + 0.5) / (teeth * 4)
+        r = r_out if (i % 4) in (1, 2) else r_in
+        pts.append("%s %s" % (f(cx + r * math.cos(a)), f(cy + r * math.sin(a))))
+    dd = "M " + " L ".join(pts) + " Z"
+    hl = '<path d="M 24 44 A 27 27 0 0 1 44 24" fill="none" stroke="#ffffff" stroke-width="6" stroke-linecap="round" stroke-opacity="0.6"/>'
+    body = S.path(d, dd, S.TANGERINE, ow=4, highlight=hl)
+    body += S.circle(d, cx, cy, 15, S.CREAM, ow=4, highlight=False)
+    return S.svg(size, size, body, d)
+
+
 def round_button(size, colour, icon, pressed=False, icon_scale=0.56):
     """Round button plate with an icon on its face; size is the whole canvas (square)."""
     d = S.Defs()
@@ -513,7 +531,7 @@ def images():
         "Complete_PopupBg.png": popup_dimmer,
         "PopUp_Box.png": popup_box,
         "PopUp_Close.png": lambda: round_button(90, S.CORAL, icon_close),
-        "Setting_Main.png": lambda: round_button(100, S.TANGERINE, icon_gear, icon_scale=0.7),
+        "Setting_Main.png": gear_button,
         "setting_popup.png": setting_popup,
         "Setting_close.png": lambda: round_button(84, S.CORAL, icon_close),
         "Setting_menu.png": lambda: round_button(130, S.LEAF, icon_home, icon_scale=0.62),
