@@ -122,13 +122,17 @@ void TouchDispatcher::deliverTouches(TouchPhase phase, const ViewTouch* points, 
         if (phase == TouchPhase::Began) {
             if (findActive(p.id)) continue;  // the same id twice in one event
             active_.push_back({RefPtr<Touch>(Touch::create(p.id, gl)), false});
+            active_.back().touch->setLocationInView({p.x, p.y});
             eventTouches_.push_back(active_.back().touch.get());
             continue;
         }
         ActiveTouch* a = findActive(p.id);
         if (!a) continue;  // never began, or already ended
         if (std::find(eventTouches_.begin(), eventTouches_.end(), a->touch.get()) != eventTouches_.end()) continue;
-        if (!std::isnan(p.x)) a->touch->moveTo(gl);
+        if (!std::isnan(p.x)) {
+            a->touch->moveTo(gl);
+            a->touch->setLocationInView({p.x, p.y});
+        }
         eventTouches_.push_back(a->touch.get());
         if (phase != TouchPhase::Moved) endedIds_.push_back(p.id);
     }

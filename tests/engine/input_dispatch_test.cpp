@@ -269,6 +269,7 @@ TEST_F(DispatchTest, TouchKeepsStartAndPreviousLocations) {
     EXPECT_EQ(start, (Vec2{10, 68}));
     EXPECT_EQ(previous, (Vec2{20, 78}));
     EXPECT_EQ(now, (Vec2{30, 88}));
+    EXPECT_EQ(seen->getLocationInView(), (Vec2{30, 680}));
     up(0, 30, 680);
     tick();
 }
