@@ -117,7 +117,9 @@ def ruler(svg, x0, x1, h, sw=3.5, ticks=True):
 
 
 def ruler_image():
-    svg = Svg(RULER_X1 - RULER_X0 + 20, 40)
+    # Taller than the ruler: at half size this canvas is also the drop zone
+    # of the scale step, and 60 design px of height is kind to a small finger.
+    svg = Svg(RULER_X1 - RULER_X0 + 20, 120)
     ruler(svg, RULER_X0, RULER_X1, RULER_H)
     return svg.text()
 
