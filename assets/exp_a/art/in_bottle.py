@@ -211,9 +211,9 @@ def button_balloon():
 
 def button_drill():
     d = S.Defs()
-    s = 0.8
-    body = drill_shape(d, 3, 2, s)
-    return S.svg(150, 116, body, d)
+    s = 0.74
+    body = drill_shape(d, 4, 4, s)
+    return S.svg(140, 112, body, d)
 
 
 def pump_shape(d, length=140):

@@ -73,8 +73,8 @@ def powder_layer(kind):
     d = S.Defs()
     b = BOTTLE
     c = clip(d, "pw" + kind, b.d(b.ow * 0.5))
-    bands = {"soda": (300, 317, "#ffffff"), "caustic": (316, 329, S.lighter(S.SKY, 0.6)),
-             "alu": (328, 339, S.STEEL)}
+    bands = {"soda": (300, 322, S.CREAM), "caustic": (321, 336, S.lighter(S.SKY, 0.6)),
+             "alu": (335, 348, S.STEEL)}
     lo, hi, col = bands[kind]
     body = '<g %s>' % c
     body += '<path d="M 400 %s Q %s %s 620 %s L 620 %s L 400 %s Z" fill="%s" stroke="%s" stroke-width="2.5"/>' % (
