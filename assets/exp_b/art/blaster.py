@@ -264,8 +264,8 @@ def glass_roller(k):
 # Local to the plank sprite at (707, 293); the screw sprite sits at (710, 294)
 # on a canvas of the same size, so its drawing is shifted by that difference.
 SEESAW_CANVAS = (280, 200)
-PLANK_X0, PLANK_X1, PLANK_Y0, PLANK_Y1 = -122.0, 128.0, 11.0, 26.0
-LOG = (9.8, 44.6, 18.0)      # its lowest point is the see-saw group's pivot
+PLANK_X0, PLANK_X1, PLANK_Y0, PLANK_Y1 = -122.0, 128.0, 8.0, 27.0
+LOG = (9.8, 44.8, 17.8)      # its lowest point is the see-saw group's pivot
 CUP_X = -94.0
 SCREW_X, SCREW_TIP, SCREW_HEAD = 91.0, -50.0, 31.0   # in plank coordinates
 
@@ -286,12 +286,12 @@ def plank(svg, sw=3.0, cup=True, log=True):
         # the cup on the left end: its front is drawn over the ball that lands in it
         cx = CUP_X
         d = 'M%s,%s L%s,%s Q%s,%s %s,%s L%s,%s Q%s,%s %s,%s Z' % (
-            f(cx - 24), f(-3), f(cx - 20), f(PLANK_Y0 - 2), f(cx - 20), f(PLANK_Y0 + 1), f(cx - 16),
-            f(PLANK_Y0 + 1), f(cx + 16), f(PLANK_Y0 + 1), f(cx + 20), f(PLANK_Y0 + 1), f(cx + 20),
+            f(cx - 27), f(-5), f(cx - 22), f(PLANK_Y0 - 2), f(cx - 22), f(PLANK_Y0 + 1), f(cx - 18),
+            f(PLANK_Y0 + 1), f(cx + 18), f(PLANK_Y0 + 1), f(cx + 22), f(PLANK_Y0 + 1), f(cx + 22),
             f(PLANK_Y0 - 2))
-        d = d.replace(' Z', ' L%s,%s Z' % (f(cx + 24), f(-3)))
+        d = d.replace(' Z', ' L%s,%s Z' % (f(cx + 27), f(-5)))
         svg.shape(path(d), PAL['mint'], sw=sw)
-        svg.add(ellipse(cx, -3, 24, 4).el(fill='none', stroke=OUTLINE, stroke_width=f(sw)))
+        svg.add(ellipse(cx, -5, 27, 4.5).el(fill='none', stroke=OUTLINE, stroke_width=f(sw)))
 
 
 def screw(svg, x, tip, head, sw=3.0, w=13.0):
