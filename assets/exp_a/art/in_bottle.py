@@ -91,11 +91,18 @@ def big_bottle_svg():
     body = b.glass_back(d)
     ax = b.ax
     top = MOUTH_Y + b.lip_h * 0.5
-    c = clip(d, "bigb", b.d(b.ow * 0.6))
-    inner = neck(d, ax, top - 4, ax, b.neck_bottom + 20, 52, 52, COL, 3)
-    inner += balloon_body(d, ax, (b.neck_bottom + b.bottom) / 2.0 + 6, 2 * b.body_hw - 8,
-                          (b.bottom - b.neck_bottom) + 10, COL, down=True)
-    body += '<g %s>%s</g>' % (c, inner)
+    # the balloon has grown to press against the glass all round: it takes the bottle's shape
+    inner_d = b.d(b.ow * 1.6)
+    fill = S.radial(d, [(0, S.lighter(COL, 0.3), 1), (0.6, COL, 1), (1, S.darker(COL, 0.15), 1)],
+                    cx=0.38, cy=0.45, r=0.8)
+    body += '<path d="%s" fill="%s"/>' % (inner_d, fill)
+    body += '<path d="%s" fill="%s"/>' % (inner_d, S.shade_gradient(d, COL))
+    hx = ax - b.body_hw * 0.45
+    body += ('<path d="M %s %s Q %s %s %s %s" fill="none" stroke="#ffffff" stroke-opacity="0.8" '
+             'stroke-width="9" stroke-linecap="round"/>' % (
+                 f(hx), f(b.body_top + 90), f(hx - 2), f(b.body_top + 20), f(hx + 30), f(b.body_top - 4)))
+    body += '<path d="%s" fill="none" stroke="%s" stroke-width="3" stroke-opacity="0.7"/>' % (
+        inner_d, S.darker(COL, 0.35))
     body += '<path d="%s" fill="%s" fill-opacity="0.2"/>' % (b.d(), S.GLASS)
     body += b.glass_front(d)
     # the rim over the mouth and the drilled hole stay visible
