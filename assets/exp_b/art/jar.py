@@ -5,8 +5,8 @@ in the jar, and the tool buttons.
 Layout in design coordinates: the jar sprite sits at (517, 425) with its
 mouth at y 470 and its floor at y 330; the balloon sprite at (514, 451) has
 its body resting in that mouth; the pliers at (842, 568) hold the string by
-its top at (757, 572), the string's loose end at (714, 528) is where the
-string flame at (713, 525) burns.
+its top at (757, 572), and the string flame at (713, 525) burns on its
+loose end (see thread_in_pliers).
 """
 
 from art.common import on_stand
@@ -151,10 +151,13 @@ def string_path(svg, d, width=5.0):
 
 
 def thread_in_pliers():
-    # local to (732, 562): held at the jaw tip (25, -10), loose end at (-18, 34)
+    # local to (732, 562): held at the jaw tip (25, -10); the loose end at
+    # (-10, 28) lies halfway between where the string flame stands at rest
+    # (713, 525) and where it is carried (18 above the touch, which holds the
+    # string's centre), so the flame sits on the end in both
     svg = Svg(90, 100)
-    string_path(svg, 'M30,-10 C8,-12 -4,-2 -8,10 C-12,22 -14,28 -18,34')
-    svg.add(ellipse(-18, 34, 4).el(fill=dark(PAL['dwood'], 0.2), stroke=OUTLINE, stroke_width='2'))
+    string_path(svg, 'M30,-10 C10,-12 -2,-4 -5,6 C-8,16 -8,22 -10,28')
+    svg.add(ellipse(-10, 28, 4).el(fill=dark(PAL['dwood'], 0.2), stroke=OUTLINE, stroke_width='2'))
     return svg.text()
 
 
@@ -173,7 +176,7 @@ def string_flame(k):
     lean = (-0.12, 0.1, -0.02)[k]
     h = (52, 60, 46)[k]
     w = (26, 24, 28)[k]
-    flame(svg, 1, -1, w, h, lean=lean, sw=2.5)
+    flame(svg, 0, 2, w, h, lean=lean, sw=2.5)
     return svg.text()
 
 
