@@ -66,8 +66,8 @@ SdlMixerAudio::~SdlMixerAudio() {
         gInstance = nullptr;
     }
     if (music_) Mix_FreeMusic(music_);
-    for (auto& [name, chunk] : chunks_)
-        if (chunk) Mix_FreeChunk(chunk);
+    for (auto& [name, cached] : chunks_)
+        if (cached.chunk) Mix_FreeChunk(cached.chunk);
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -94,7 +94,7 @@ void SdlMixerAudio::collectFinished() {
     }
     for (auto& [channel, id] : done) {
         auto it = playing_.find(id);
-        if (it != playing_.end() && it->second == channel) playing_.erase(it);
+        if (it != playing_.end() && it->second.channel == channel) playing_.erase(it);
         freeChannels_.push_back(channel);
     }
 }
@@ -119,15 +119,46 @@ int SdlMixerAudio::takeFreeChannel() {
 
 Mix_Chunk* SdlMixerAudio::chunkFor(const std::string& file) {
     auto it = chunks_.find(file);
-    if (it != chunks_.end()) return it->second;
+    if (it != chunks_.end()) {
+        it->second.lastUse = ++useClock_;
+        return it->second.chunk;
+    }
     Mix_Chunk* chunk = nullptr;
     std::string path = resolveSound(file);  // logs a missing file once
     if (!path.empty()) {
         chunk = Mix_LoadWAV(path.c_str());
         if (!chunk) log("sound %s: cannot decode (%s); playing silence", file.c_str(), Mix_GetError());
     }
-    chunks_.emplace(file, chunk);
+    chunks_.emplace(file, Cached{chunk, ++useClock_});
+    if (chunk) {
+        chunkBytes_ += chunk->alen;
+        trimChunks(chunk);
+    }
     return chunk;
+}
+
+void SdlMixerAudio::setChunkBudget(std::size_t bytes) {
+    chunkBudget_ = bytes;
+    trimChunks(nullptr);
+}
+
+void SdlMixerAudio::trimChunks(const Mix_Chunk* keep) {
+    if (chunkBytes_ <= chunkBudget_) return;
+    collectFinished();
+    std::unordered_set<const Mix_Chunk*> sounding;
+    for (auto& [id, p] : playing_) sounding.insert(p.chunk);
+    while (chunkBytes_ > chunkBudget_) {
+        auto oldest = chunks_.end();
+        for (auto it = chunks_.begin(); it != chunks_.end(); ++it) {
+            const Mix_Chunk* c = it->second.chunk;
+            if (!c || c == keep || sounding.count(c)) continue;
+            if (oldest == chunks_.end() || it->second.lastUse < oldest->second.lastUse) oldest = it;
+        }
+        if (oldest == chunks_.end()) return;  // everything left is in use
+        chunkBytes_ -= oldest->second.chunk->alen;
+        Mix_FreeChunk(oldest->second.chunk);
+        chunks_.erase(oldest);
+    }
 }
 
 void SdlMixerAudio::preloadEffect(const std::string& file) { chunkFor(file); }
@@ -157,7 +188,7 @@ unsigned SdlMixerAudio::playEffect(const std::string& file, bool loop) {
         freeChannels_.push_back(channel);
         return id;
     }
-    playing_[id] = channel;
+    playing_[id] = Playing{channel, chunk};
     return id;
 }
 
@@ -165,7 +196,7 @@ void SdlMixerAudio::stopEffect(unsigned id) {
     collectFinished();
     auto it = playing_.find(id);
     if (it == playing_.end()) return;
-    Mix_HaltChannel(it->second);  // reports the channel finished, in this thread
+    Mix_HaltChannel(it->second.channel);  // reports the channel finished, in this thread
     collectFinished();
 }
 
@@ -198,7 +229,7 @@ bool SdlMixerAudio::decodesMp3() const { return (decoders_ & MIX_INIT_MP3) != 0;
 int SdlMixerAudio::channelOf(unsigned id) {
     collectFinished();
     auto it = playing_.find(id);
-    return it == playing_.end() ? -1 : it->second;
+    return it == playing_.end() ? -1 : it->second.channel;
 }
 
 bool SdlMixerAudio::isEffectPlaying(unsigned id) {

@@ -60,10 +60,18 @@ public:
     // The most channels ever allocated; an effect beyond them is dropped (logged once).
     static constexpr int kMaxChannels = 256;
 
+    // Decoded effects are kept for the next play, up to this many bytes of PCM (the game's
+    // voice-overs decode to tens of megabytes); beyond it the least recently played ones that
+    // are not sounding are freed and decoded again when next needed.
+    static constexpr std::size_t kDefaultChunkBudget = 24u << 20;
+    void setChunkBudget(std::size_t bytes);
+    std::size_t cachedChunkBytes() const { return chunkBytes_; }
+
 private:
     SdlMixerAudio() = default;
     static void onChannelFinished(int channel);
     Mix_Chunk* chunkFor(const std::string& file);
+    void trimChunks(const Mix_Chunk* keep);
     int takeFreeChannel();
 
     // Guarded by lock_: touched by the audio thread.
@@ -73,8 +81,18 @@ private:
 
     // Frame thread only.
     std::vector<int> freeChannels_;
-    std::unordered_map<unsigned, int> playing_;  // id -> channel
-    std::unordered_map<std::string, Mix_Chunk*> chunks_;  // null: could not be decoded
+    struct Playing {
+        int channel;
+        const Mix_Chunk* chunk;
+    };
+    std::unordered_map<unsigned, Playing> playing_;  // id -> where it sounds
+    struct Cached {
+        Mix_Chunk* chunk = nullptr;  // null: could not be decoded (kept, so it is reported once)
+        uint64_t lastUse = 0;
+    };
+    std::unordered_map<std::string, Cached> chunks_;
+    std::size_t chunkBytes_ = 0, chunkBudget_ = kDefaultChunkBudget;
+    uint64_t useClock_ = 0;
     Mix_Music* music_ = nullptr;
     std::string musicFile_;
     std::unordered_set<std::string> reported_;

@@ -284,6 +284,23 @@ TEST_F(ServicesAudioMixer, ManyShortEffectsWithStopsKeepTheBookkeepingRight) {
     EXPECT_EQ(mixer->channelCount(), channels);
 }
 
+TEST_F(ServicesAudioMixer, DecodedEffectsStayWithinTheBudgetAndSoundingOnesAreKept) {
+    for (int i = 0; i < 6; ++i) svctest::writeWav(dir / ("voice" + std::to_string(i) + ".wav"), 1.0);
+    unsigned looping = mixer->playEffect("voice0.wav", true);
+    const std::size_t one = mixer->cachedChunkBytes();
+    ASSERT_GT(one, 100000u) << "1 s of output-format PCM";
+    mixer->setChunkBudget(2 * one + one / 2);  // room for two and a half clips
+    for (int i = 1; i < 6; ++i) mixer->stopEffect(mixer->playEffect("voice" + std::to_string(i) + ".wav"));
+    EXPECT_LE(mixer->cachedChunkBytes(), 2 * one + one / 2);
+    EXPECT_GE(mixer->cachedChunkBytes(), 2 * one) << "the budget should be used, not emptied";
+    // The looping clip is the oldest but sounds: freeing it would have cut it.
+    EXPECT_TRUE(mixer->isEffectPlaying(looping));
+    // An evicted clip decodes again when it is played next.
+    unsigned again = mixer->playEffect("voice1.wav");
+    EXPECT_TRUE(mixer->isEffectPlaying(again));
+    EXPECT_TRUE(mixer->isEffectPlaying(looping));
+}
+
 TEST_F(ServicesAudioMixer, MissingAndUndecodableFilesAreSilentWithFreshIds) {
     engine::ScopedTraceRecorder rec;
     unsigned a = mixer->playEffect("missing in the mixer test.ogg");
