@@ -1,13 +1,18 @@
 // The built asset tree read through the same libraries the game uses: SDL_mixer for sounds and
-// music, SDL_image for pictures, libplist for property lists. The Python checks use other
-// decoders (sox, zlib, plistlib); a file both accept is a file the game can load.
+// music, SDL_image for pictures, libplist for property lists, and the engine's own property-list
+// and particle-definition readers. The Python checks use other decoders (sox, zlib, plistlib); a
+// file both accept is a file the game can load.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_mixer.h>
 #include <plist/plist.h>
 
+#include "engine/nodes/ParticleSystem.h"
+#include "engine/storage/Plist.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -187,6 +192,79 @@ TEST(Libplist, EveryTextIdHasElevenStrings) {
         }
     }
     plist_free(root);
+}
+
+double fileReal(plist_t dict, const char* key) {
+    plist_t v = plist_dict_get_item(dict, key);
+    if (!v) return -12345;
+    if (plist_get_node_type(v) == PLIST_REAL) {
+        double d = 0;
+        plist_get_real_val(v, &d);
+        return d;
+    }
+    uint64_t u = 0;
+    plist_get_uint_val(v, &u);
+    return double(int64_t(u));
+}
+
+// The engine reads each definition's values under the names the files use: a key spelt
+// differently would come out as the reader's default instead of the file's value.
+TEST(EngineReader, ParticleDefinitionsReadAsWritten) {
+    for (const auto& name : manifest("plist")) {
+        if (name == "MultiLanguage.plist") continue;
+        SCOPED_TRACE(name);
+        const std::string text = readAll(path(name));
+        ASSERT_FALSE(text.empty());
+        std::string error;
+        const engine::PlistValue v = engine::Plist::parse(std::vector<uint8_t>(text.begin(), text.end()), &error);
+        ASSERT_TRUE(v.isDict()) << error;
+        const engine::ParticleConfig c = engine::ParticleConfig::fromPlist(v);
+        plist_t f = loadPlist(name);
+        ASSERT_NE(f, nullptr);
+        const struct {
+            const char* key;
+            double engine;
+        } cases[] = {
+            {"maxParticles", double(c.maxParticles)}, {"duration", c.duration},
+            {"emitterType", double(int(c.emitterMode))}, {"angle", c.angle},
+            {"angleVariance", c.angleVariance}, {"particleLifespan", c.lifespan},
+            {"particleLifespanVariance", c.lifespanVariance}, {"startParticleSize", c.startSize},
+            {"finishParticleSize", c.finishSize}, {"rotationEndVariance", c.rotationEndVariance},
+            {"speed", c.speed}, {"speedVariance", c.speedVariance}, {"gravityx", c.gravity.x},
+            {"gravityy", c.gravity.y}, {"radialAcceleration", c.radialAcceleration},
+            {"tangentialAccelVariance", c.tangentialAccelerationVariance},
+            {"startColorRed", c.startColor.r}, {"startColorAlpha", c.startColor.a},
+            {"startColorVarianceGreen", c.startColorVariance.g}, {"finishColorAlpha", c.finishColor.a},
+            {"sourcePositionx", c.sourcePosition.x}, {"sourcePositiony", c.sourcePosition.y},
+            {"sourcePositionVariancex", c.sourcePositionVariance.x},
+            {"blendFuncSource", double(c.blend.src)}, {"blendFuncDestination", double(c.blend.dst)},
+        };
+        for (const auto& k : cases) EXPECT_NEAR(k.engine, fileReal(f, k.key), 1e-4) << k.key;
+        char* tex = nullptr;
+        plist_get_string_val(plist_dict_get_item(f, "textureImageData"), &tex);
+        ASSERT_NE(tex, nullptr);
+        EXPECT_EQ(c.textureImageData, std::string(tex));
+        std::free(tex);
+        plist_free(f);
+        // Bursts must put a few particles on screen before they stop emitting.
+        const double shown = c.duration > 0 ? std::min<double>(c.maxParticles, c.emissionRate() * c.duration)
+                                            : c.maxParticles;
+        EXPECT_GE(shown, 5.0);
+    }
+}
+
+TEST(EngineReader, TextTableHasElevenStringsPerId) {
+    const std::string text = readAll(path("MultiLanguage.plist"));
+    const engine::PlistValue table = engine::Plist::parse(std::vector<uint8_t>(text.begin(), text.end()));
+    ASSERT_TRUE(table.isDict());
+    for (int n = 1; n <= 10; ++n) {
+        for (const std::string& id : {"first" + std::to_string(n), "last" + std::to_string(n)}) {
+            ASSERT_TRUE(table[id].isArray()) << id;
+            ASSERT_GE(table[id].size(), 11u) << id;
+            for (std::size_t i = 0; i < 11; ++i) EXPECT_FALSE(table[id].at(i).asString().empty()) << id << i;
+        }
+    }
+    EXPECT_EQ(table["Level Completed"].at(10).asString(), "Level Completed");
 }
 
 }  // namespace
