@@ -282,36 +282,45 @@ Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
     return autoreleased(s);
 }
 
+void Sequence::enterPart(std::size_t index) {
+    current_ = index;
+    currentStarted_ = false;
+    if (index < parts_.size()) {
+        cur_ = parts_[index].action.get();
+        curStart_ = parts_[index].start;
+        curDuration_ = parts_[index].duration;
+    } else {
+        cur_ = nullptr;
+    }
+    next_ = cur_;
+}
+
 void Sequence::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    current_ = 0;
-    currentStarted_ = false;
-    if (!parts_.empty()) {
+    enterPart(0);
+    if (cur_) {
         currentStarted_ = true;
-        parts_[0].action->startWithTarget(target);
+        cur_->startWithTarget(target);
     }
 }
 
 void Sequence::updateTime(double time) {
-    const std::size_t n = parts_.size();
     const bool over = timeReached(time, duration_);
-    while (current_ < n) {
-        const Part& p = parts_[current_];
-        FiniteTimeAction* a = p.action.get();
+    while (cur_) {
+        FiniteTimeAction* a = cur_;
         if (!currentStarted_) {
             currentStarted_ = true;
             a->startWithTarget(target_);
             if (!target_) return;
         }
-        double local = time - p.start;
-        if (!over && !timeReached(local, p.duration)) {
+        double local = time - curStart_;
+        if (!over && !timeReached(local, curDuration_)) {
             a->updateTime(local);
             return;
         }
-        a->updateTime(p.duration);  // lands exactly on its end state; the rest goes to the next part
-        if (!target_) return;        // stopped from inside (a call-back cleaned the node up)
-        ++current_;
-        currentStarted_ = false;
+        a->updateTime(curDuration_);  // lands exactly on its end state; the rest goes to the next part
+        if (!target_) return;          // stopped from inside (a call-back cleaned the node up)
+        enterPart(current_ + 1);
         a->stop();
         if (!target_) return;
     }
@@ -320,10 +329,9 @@ void Sequence::updateTime(double time) {
 void Sequence::update(float t) { updateTime(t >= 1.0f ? duration_ : double(t) * duration_); }
 
 void Sequence::stop() {
-    if (current_ < parts_.size() && currentStarted_) {
-        currentStarted_ = false;
-        FiniteTimeAction* a = parts_[current_].action.get();
-        current_ = parts_.size();
+    if (cur_ && currentStarted_) {
+        FiniteTimeAction* a = cur_;
+        enterPart(parts_.size());
         a->stop();
     }
     ActionInterval::stop();
@@ -418,6 +426,7 @@ Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
     if (!action) return nullptr;
     auto* r = new Repeat();
     r->inner_ = action;
+    r->next_ = action;
     r->times_ = times;
     r->duration_ = action->durationSeconds() * double(times);
     return autoreleased(r);
@@ -480,6 +489,8 @@ RepeatForever* RepeatForever::create(ActionInterval* action) {
     if (!action) return nullptr;
     auto* r = new RepeatForever();
     r->inner_ = action;
+    r->next_ = action;
+    r->innerDuration_ = action->durationSeconds();
     return autoreleased(r);
 }
 
@@ -497,7 +508,7 @@ void RepeatForever::step(double dt) {
 
 void RepeatForever::updateTime(double time) {
     elapsed_ = time;
-    const double d = inner_->durationSeconds();
+    const double d = innerDuration_;
     for (;;) {
         if (!innerRunning_) {
             innerRunning_ = true;

@@ -198,6 +198,10 @@ private:
     std::vector<Part> parts_;
     std::size_t current_ = 0;
     bool currentStarted_ = false;
+    // The running part, copied out of parts_ so that a tick inside one part reads only this.
+    FiniteTimeAction* cur_ = nullptr;
+    double curStart_ = 0, curDuration_ = 0;
+    void enterPart(std::size_t index);
 };
 
 // Runs its parts together; its duration is the longest part's. Each part ends on its own tick.
@@ -259,6 +263,7 @@ public:
 
 private:
     RefPtr<ActionInterval> inner_;
+    double innerDuration_ = 0;
     uint64_t rounds_ = 0;
     bool innerRunning_ = false;
 };

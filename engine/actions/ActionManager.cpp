@@ -6,6 +6,14 @@
 
 namespace engine {
 
+namespace {
+// Actions and nodes span two or three cache lines; fetch the ones a step reads.
+inline void fetch(const void* p, int lines) {
+    if (!p) return;
+    for (int k = 0; k < lines; ++k) __builtin_prefetch(static_cast<const char*>(p) + 64 * k);
+}
+}  // namespace
+
 ActionManager::~ActionManager() { removeAll(); }
 
 ActionEntry* ActionManager::entryFor(Node* target) {
@@ -123,12 +131,23 @@ void ActionManager::update(double dt) {
     // Sizes are read afresh: actions and entries added during the pass are stamped with this
     // frame and skipped until the next one.
     for (std::size_t i = 0; i < entries_.size(); ++i) {
-        // Fetch ahead: the entry a few steps on, and the first action and node of a nearer one.
-        if (i + 8 < entries_.size()) __builtin_prefetch(entries_[i + 8]);
-        if (i + 4 < entries_.size()) {
+        // Fetch ahead in stages, each reading only what the stage before fetched: the entry
+        // 16 on, then its first action and node, then that action's parts, two levels down.
+        const std::size_t n = entries_.size();
+        if (i + 16 < n) __builtin_prefetch(entries_[i + 16]);
+        if (i + 12 < n) {
+            const ActionEntry* f = entries_[i + 12];
+            if (!f->actions.empty()) fetch(f->actions[0], 2);
+            fetch(f->target, 3);
+        }
+        if (i + 8 < n) {
+            const ActionEntry* f = entries_[i + 8];
+            if (!f->actions.empty() && f->actions[0]) fetch(f->actions[0]->nextPart(), 2);
+        }
+        if (i + 4 < n) {
             const ActionEntry* f = entries_[i + 4];
-            if (!f->actions.empty()) __builtin_prefetch(f->actions[0]);
-            __builtin_prefetch(f->target);
+            if (!f->actions.empty() && f->actions[0] && f->actions[0]->nextPart())
+                fetch(f->actions[0]->nextPart()->nextPart(), 2);
         }
         ActionEntry* e = entries_[i];
         if (e->dead || e->paused) continue;

@@ -197,9 +197,10 @@ void Node::setRotation(float degrees) {
         cosR_ = kCos[k];
         sinR_ = kSin[k];
     } else {
-        double r = degrees * (3.14159265358979323846 / 180.0);
-        cosR_ = float(std::cos(r));
-        sinR_ = float(std::sin(r));
+        // Reduce in double first so large angles (many turns) keep float precision.
+        double r = std::fmod(double(degrees), 360.0) * (3.14159265358979323846 / 180.0);
+        cosR_ = std::cos(float(r));
+        sinR_ = std::sin(float(r));
     }
     setTransformDirty();
 }
@@ -364,7 +365,14 @@ void Node::updateTransformsInternal(const AffineTransform& parentToWorld, bool p
         world_ = parentToWorld * nodeToParentTransform();
         worldDirty_ = false;
     }
-    for (Node* c : children_) c->updateTransformsInternal(world_, changed);
+    const std::size_t n = children_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + 6 < n) {  // long child lists: fetch a few nodes ahead
+            __builtin_prefetch(reinterpret_cast<const char*>(children_[i + 6]) + 64);
+            __builtin_prefetch(reinterpret_cast<const char*>(children_[i + 6]) + 128);
+        }
+        children_[i]->updateTransformsInternal(world_, changed);
+    }
 }
 
 }  // namespace engine
