@@ -4,7 +4,7 @@ balloon tied with a rubber band. The bottle and the balloon stages come from vin
 
 import math
 
-from common import S, f, Y, cut, stream, powder_stream, streak, outline_attr, clip, balloon_body, neck, \
+from common import S, f, Y, cut, stream, powder_stream, streak, clip, balloon_body, neck, \
     rubber_band_at, rim, BALLOON_SODA, LIQUID
 import vinegar
 import flame

@@ -3,7 +3,7 @@ the candle and its flame, the lighter, the water jug and the rubber band."""
 
 import math
 
-from common import S, f, Y, cut, limp_balloon, deflated_balloon, neck, teardrop, balloon_body, rubber_band_at, streak, \
+from common import S, f, Y, cut, deflated_balloon, neck, teardrop, balloon_body, rubber_band_at, streak, \
     outline_attr, clip, stream, BALLOON_SODA, LIQUID
 
 COL = BALLOON_SODA

@@ -2,7 +2,7 @@
 front and shadow layers), the hot and cold symbols, the two steam animations, the bottle and the
 balloon stages on its neck."""
 
-from common import S, f, Y, cut, Bottle, limp_balloon, deflated_balloon, standing_balloon, rim, streak, outline_attr, clip, \
+from common import S, f, Bottle, deflated_balloon, standing_balloon, rim, outline_attr, clip, \
     ground_shadow, steam_wisp, BALLOON_HOTCOLD, LIQUID
 
 COL = BALLOON_HOTCOLD
@@ -163,10 +163,11 @@ def balloon_stage(n):
     lip_h = b.lip_h * 0.8
     ry = my + lip_h * 0.5
     if n == 1:
-        body = limp_balloon(d, mx, ry, 118, 50, COL, angle=214, bend=0.25)
+        # not blown up yet: slack rubber flopped over to one side
+        body = deflated_balloon(d, mx, ry, 100, COL, angle=146)
     else:
-        w = 40 + (n - 2) * 22
-        h = 46 + (n - 2) * 24
+        w = 60 + (n - 2) * 19
+        h = 66 + (n - 2) * 21
         body = standing_balloon(d, mx, ry - 2, w, h, COL, neck_len=12 + n)
     body += rim(d, mx, ry, lip_hw + 3, lip_h + 6, COL, 3)
     return S.svg(BA_W, BA_H, body, d)

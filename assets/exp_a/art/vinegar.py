@@ -4,8 +4,8 @@ vinegar bottle, the baking soda cup, the pour streams and the shake arrows."""
 
 import math
 
-from common import S, f, Y, cut, Bottle, limp_balloon, deflated_balloon, standing_balloon, rim, streak, \
-    outline_attr, clip, stream, powder_stream, bubbles, BALLOON_SODA, LIQUID
+from common import S, f, Y, cut, Bottle, deflated_balloon, standing_balloon, rim, streak, \
+    clip, stream, powder_stream, bubbles, BALLOON_SODA, LIQUID
 
 COL = BALLOON_SODA
 
@@ -59,10 +59,11 @@ def balloon_stage(n):
     d = S.Defs()
     mx, my = MOUTH[0], MOUTH[1] + BOTTLE.lip_h * 0.5
     if n == 1:
-        body = limp_balloon(d, mx, my, 120, 50, COL, angle=214, bend=0.25)
+        # not blown up yet: slack rubber flopped over to one side
+        body = deflated_balloon(d, mx, my, 104, COL, angle=146)
     else:
-        w = 44 + (n - 2) * 22
-        h = 50 + (n - 2) * 22.5
+        w = 62 + (n - 2) * 19.5
+        h = 68 + (n - 2) * 19.5
         body = standing_balloon(d, mx, my - 2, w, h, COL, neck_len=12 + n)
     body += rim(d, mx, my, BOTTLE.lip_hw + 3, BOTTLE.lip_h + 6, COL, 3)
     return canvas(body, d)
