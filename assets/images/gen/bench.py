@@ -117,6 +117,7 @@ LAMP_W, LAMP_H = 150, 170
 BULB_LOCAL = (75, 140)        # bulb centre inside the lamp canvas
 BULB_R = 25
 BULB_DROP = 3                 # the bulb sprite sits this much lower than the stand
+BULB_W = 100                  # the bulb is the lamp's tap area: as narrow as its glow allows
 
 
 def lamp_back(on):
@@ -149,7 +150,7 @@ def lamp_front(on):
 
 def bulb(on):
     d = S.Defs()
-    cx, cy = BULB_LOCAL[0], BULB_LOCAL[1] - BULB_DROP
+    cx, cy = BULB_W / 2.0, BULB_LOCAL[1] - BULB_DROP
     body = ""
     if on:
         body += '<circle cx="%s" cy="%s" r="%s" fill="#fff3b0" filter="%s"/>' % (
@@ -161,7 +162,7 @@ def bulb(on):
         body += S.circle(d, cx, cy, BULB_R, "#e6e9ef", ow=3)
         body += '<path d="M %s %s q 6 -10 12 0 q 6 10 12 0" fill="none" stroke="%s" stroke-width="3" stroke-linecap="round"/>' % (
             f(cx - 12), f(cy + 2), S.DARK_STEEL)
-    return S.svg(LAMP_W, LAMP_H, body, d)
+    return S.svg(BULB_W, LAMP_H, body, d)
 
 
 # where each lamp stands: stand centre (design), rotation, beam sprite centre and rotation
