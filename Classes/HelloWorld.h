@@ -2,7 +2,8 @@
 #include "engine/core/Scene.h"
 #include "engine/nodes/Layer.h"
 
-// The main menu. For now it only says that it is there; its screen comes with the front screens.
+// The main menu. For now only its background, so the road from the splash can be seen; its
+// buttons, title and animations come with the front screens.
 class HelloWorld : public engine::Layer {
 public:
     static engine::Scene* scene();

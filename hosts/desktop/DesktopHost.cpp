@@ -12,9 +12,8 @@
 #include "engine/core/Director.h"
 #include "engine/core/Random.h"
 #include "engine/input/TouchDispatcher.h"
+#include "engine/platform/HostSetup.h"
 #include "engine/render/Gles2Renderer.h"
-#include "engine/storage/FileUtils.h"
-#include "engine/storage/UserDefaults.h"
 #include "engine/trace/Log.h"
 
 namespace desktop {
@@ -90,13 +89,12 @@ public:
         environment_.language = options_.lang.value_or(osLanguage());
         environment_.level = options_.level.value_or(0);
 
-        auto& files = engine::FileUtils::instance();
-        files.setSearchPaths({options_.assets.value_or(BL_DEFAULT_ASSET_DIR)});
-        if (options_.configDir) {
-            engine::FileUtils::createDirectories(*options_.configDir);
-            files.setWritablePath(*options_.configDir);
-            engine::UserDefaults::getInstance().setDirectory(*options_.configDir);
+        engine::host::useAssetRoot(options_.assets.value_or(BL_DEFAULT_ASSET_DIR));
+        if (options_.configDir && !engine::host::useConfigDirectory(*options_.configDir)) {
+            std::fprintf(stderr, "balloonlab: cannot write config directory %s\n", options_.configDir->c_str());
+            return 2;
         }
+        engine::host::installTextRenderer();
         engine::random::seed(options_.seed.value_or(uint32_t(SDL_GetPerformanceCounter())));
         engine::Audio::instance().useDevice();
 

@@ -18,11 +18,10 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/input/TouchDispatcher.h"
+#include "engine/platform/HostSetup.h"
 #include "engine/render/EglHeadless.h"
 #include "engine/render/Gles2Renderer.h"
 #include "engine/render/PngWriter.h"
-#include "engine/storage/FileUtils.h"
-#include "engine/storage/UserDefaults.h"
 #include "engine/trace/Log.h"
 #include "engine/trace/Trace.h"
 #include "hosts/driver/DesignSpace.h"
@@ -233,12 +232,6 @@ private:
         std::string configDir;
         if (options_.configDir) {
             configDir = *options_.configDir;
-            std::error_code ec;
-            fs::create_directories(configDir, ec);
-            if (!fs::is_directory(configDir) || access(configDir.c_str(), W_OK) != 0) {
-                error = "cannot write config directory " + configDir;
-                return false;
-            }
         } else {
             std::string pattern = (fs::temp_directory_path() / "balloonlab-XXXXXX").string();
             if (!mkdtemp(pattern.data())) {
@@ -247,9 +240,12 @@ private:
             }
             configDir = tempConfigDir_ = pattern;
         }
-        engine::FileUtils::instance().setWritablePath(configDir);
-        engine::UserDefaults::getInstance().setDirectory(configDir);
-        engine::FileUtils::instance().setSearchPaths({options_.assets.value_or(BL_DEFAULT_ASSET_DIR)});
+        if (!engine::host::useConfigDirectory(configDir)) {
+            error = "cannot write config directory " + configDir;
+            return false;
+        }
+        engine::host::useAssetRoot(options_.assets.value_or(BL_DEFAULT_ASSET_DIR));
+        engine::host::installTextRenderer();
         engine::random::seed(options_.seed.value_or(1));
         engine::Audio::instance().useSilence();
 

@@ -27,10 +27,9 @@
 #include "engine/core/Director.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/platform/HostBridge.h"
+#include "engine/platform/HostSetup.h"
 #include "engine/render/EglHeadless.h"
 #include "engine/render/Gles2Renderer.h"
-#include "engine/storage/FileUtils.h"
-#include "engine/storage/UserDefaults.h"
 #include "engine/trace/Trace.h"
 
 #ifndef BL_JAVA_PACKAGE
@@ -249,12 +248,8 @@ void JNICALL nativeAdColonyVideoShown(JNIEnv*, jclass) { onFrame([] { GameMain::
 
 void JNICALL nativeSetPaths(JNIEnv* env, jclass, jstring assets, jstring config) {
     std::string a = toString(env, assets), c = toString(env, config);
-    if (!a.empty()) engine::FileUtils::instance().setSearchPaths({a});
-    if (!c.empty()) {
-        engine::FileUtils::createDirectories(c);
-        engine::FileUtils::instance().setWritablePath(c);
-        engine::UserDefaults::getInstance().setDirectory(c);
-    }
+    if (!a.empty()) engine::host::useAssetRoot(a);
+    if (!c.empty()) engine::host::useConfigDirectory(c);
 }
 
 // The host is going away: write out what is buffered (the diagnostics trace).
@@ -313,5 +308,6 @@ extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
     }
     // Real output where the device has it; silence (logged once) where it has none.
     engine::Audio::instance().useDevice();
+    engine::host::installTextRenderer();
     return JNI_VERSION_1_4;
 }
