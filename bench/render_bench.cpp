@@ -15,6 +15,8 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/EglHeadless.h"
 #include "engine/render/Gles2Renderer.h"
+#include "engine/render/SdlTextRenderer.h"
+#include "tests/engine/render_support.h"
 
 using namespace engine;
 
@@ -91,7 +93,60 @@ void BM_SubmitAndRasterise(benchmark::State& state) {
     state.counters["sprites"] = kSprites;
 }
 
+// Label text, first rendering (shaping, wrapping at 600 points, rasterising) and a cached
+// lookup, for instruction-sized texts in the scripts that cost most.
+const char* const kTexts[] = {
+    "Mets un ballon dans la bouteille et gonfle-le avec la pompe. Ensuite, perce un trou et pompe encore !",
+    "把气球放进瓶子里，用打气筒打气。然后在瓶子上钻个小洞，再打一次气！把气球放进瓶子里，用打气筒打气。",
+    "ضع بالونًا داخل الزجاجة وانفخه بالمضخة. ثم اثقب الزجاجة وانفخ مرة أخرى! ضع بالونًا داخل الزجاجة وانفخه.",
+    "बोतल में गुब्बारा डालो और पंप से हवा भरो। फिर बोतल में छेद करो और दोबारा हवा भरो! बोतल में गुब्बारा डालो।",
+};
+
+struct TextStage {
+    std::string root = rendertest::makeFontRoot("bench");
+    FontLibrary fonts{root};
+    SdlTextRenderer text{fonts};
+};
+TextStage& textStage() {
+    static TextStage* s = new TextStage;  // kept to the end: fonts stay open for every benchmark
+    return *s;
+}
+TextStyle instructionStyle() {
+    TextStyle st;
+    st.fontName = "Arial Rounded MT Bold";
+    st.fontSize = 28;
+    st.box = {600, 0};
+    return st;
+}
+
+void BM_TextFirstRender(benchmark::State& state) {
+    TextStage& s = textStage();
+    const char* text = kTexts[state.range(0)];
+    for (auto _ : state) {
+        s.text.clearCache();
+        auto t = s.text.render(text, instructionStyle());
+        benchmark::DoNotOptimize(t.get());
+        AutoreleasePool::instance().drain();
+    }
+    state.counters["lines"] = double(s.text.layout(text, instructionStyle()).lines.size());
+}
+
+void BM_TextCached(benchmark::State& state) {
+    TextStage& s = textStage();
+    const char* text = kTexts[state.range(0)];
+    s.text.render(text, instructionStyle());
+    for (auto _ : state) {
+        auto t = s.text.render(text, instructionStyle());
+        benchmark::DoNotOptimize(t.get());
+    }
+    AutoreleasePool::instance().drain();
+}
+
 }  // namespace
+
+// Argument: 0 French, 1 Chinese, 2 Arabic, 3 Hindi.
+BENCHMARK(BM_TextFirstRender)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextCached)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
 // Argument: 0 = grouped by texture, 1 = interleaved.
 BENCHMARK(BM_BuildDrawList)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
