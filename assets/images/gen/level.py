@@ -190,7 +190,9 @@ def window_rect(w, h):
     """Hole in the level screen through which the card strip shows (x, y, w, h, radius)."""
     if w == 1024:
         return (30, 140, 964, 340, 46)
-    return (26, 112, 1084, 296, 42)
+    # the card strip and its backdrop are scaled by (1136 / 1024, 640 / 768) there, and the layer
+    # sits 44 px to the right: the backdrop covers x 17..1104, y 108..408 of this picture
+    return (26, 114, 1070, 292, 42)
 
 
 def back_bg():
