@@ -109,6 +109,7 @@ void UserDefaults::ensureLoaded() {
 void UserDefaults::loadLocked() {
     loaded_ = true;
     values_.clear();
+    onDiskKnown_ = false;
     std::string dir = directoryLocked();
     std::string path = dir + "/" + kFileName;
     removeLeftoverTemporaries(dir);
@@ -149,6 +150,8 @@ void UserDefaults::loadLocked() {
     }
     if (error.empty()) {
         values_ = std::move(loaded);
+        onDisk_.assign(bytes->begin(), bytes->end());
+        onDiskKnown_ = true;
         return;
     }
     std::string aside = corruptPathFor(path);
@@ -249,6 +252,13 @@ bool UserDefaults::flush() {
 
     std::string dir = directoryLocked();
     std::string path = dir + "/" + kFileName;
+    if (onDiskKnown_ && std::string_view(xml, length) == onDisk_) {
+        struct stat st;
+        if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && uint64_t(st.st_size) == length) {
+            plist_to_xml_free(xml);
+            return true;
+        }
+    }
     auto fail = [&](const char* what, const std::string& temp) {
         log("stored settings: cannot %s %s (%s); previous file kept", what, path.c_str(), std::strerror(errno));
         if (!temp.empty()) ::unlink(temp.c_str());
@@ -264,12 +274,15 @@ bool UserDefaults::flush() {
     bool ok = writeAll(fd, xml, length) && ::fsync(fd) == 0;
     if (::close(fd) != 0) ok = false;
     if (!ok) return fail("write", temp);
+    std::string written(xml, length);
     plist_to_xml_free(xml);
     xml = nullptr;
 
     if (beforeRename_ && !beforeRename_(temp)) return false;
 
     if (std::rename(temp.c_str(), path.c_str()) != 0) return fail("rename into", temp);
+    onDisk_ = std::move(written);
+    onDiskKnown_ = true;
     // The rename is durable only once the directory entry is on disk.
     syncDirectory(dir);
     return true;

@@ -32,7 +32,8 @@ public:
     void setFloatForKey(const std::string& key, float value);
 
     // Traced as `store_flush`. False (and logged) when the file could not be written; the
-    // previous file is then left as it was.
+    // previous file is then left as it was. When the file already holds exactly these values
+    // nothing is rewritten.
     bool flush();
 
     // Where the file lives; the default is FileUtils' writable path. Setting it drops what is in
@@ -63,6 +64,10 @@ private:
     std::string dir_;
     bool loaded_ = false;
     std::map<std::string, Value> values_;
+    // The file's contents as last read or written, so that a flush with nothing new to say
+    // (every launch stores the same two settings) costs no disk sync.
+    std::string onDisk_;
+    bool onDiskKnown_ = false;
     std::function<bool(const std::string&)> beforeRename_;
 };
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -234,6 +235,31 @@ TEST_F(ServicesStore, SomethingUnreadableInThePlaceOfTheFileIsSetAsideToo) {
     ASSERT_TRUE(store().flush());
     store().reload();
     EXPECT_EQ(store().getIntegerForKey("a"), 2);
+}
+
+TEST_F(ServicesStore, AFlushWithNothingNewDoesNotRewriteTheFile) {
+    auto inode = [&] {
+        struct stat st {};
+        return ::stat(file().c_str(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    store().setFloatForKey("Scale_Ratio", 1.0f);
+    ASSERT_TRUE(store().flush());
+    ino_t first = inode();
+    store().setFloatForKey("Scale_Ratio", 1.0f);  // the same value again, as every launch does
+    ASSERT_TRUE(store().flush());
+    EXPECT_EQ(inode(), first);
+    store().reload();  // a second launch knows the file too
+    store().setFloatForKey("Scale_Ratio", 1.0f);
+    ASSERT_TRUE(store().flush());
+    EXPECT_EQ(inode(), first);
+
+    store().setFloatForKey("Scale_Ratio", 0.5f);
+    ASSERT_TRUE(store().flush());
+    EXPECT_NE(inode(), first);
+    std::filesystem::remove(file());  // removed behind the store's back: written again
+    ASSERT_TRUE(store().flush());
+    store().reload();
+    EXPECT_EQ(store().getFloatForKey("Scale_Ratio"), 0.5f);
 }
 
 TEST_F(ServicesStore, ASecondCorruptFileDoesNotReplaceTheFirst) {
