@@ -11,7 +11,7 @@ import flame
 
 COL = BALLOON_SODA
 PELLET = S.WHITE
-ALU = S.lighter(S.STEEL, 0.15)
+ALU = S.lighter(S.STEEL, 0.6)             # silvery powder, lighter than the metal it sits in
 
 
 def pellets(cx, cy, w, n, seed=0):
@@ -64,7 +64,10 @@ def alu_button():
     for i in range(5):
         body += '<circle cx="%s" cy="%s" r="3" fill="#ffffff" opacity="0.85"/>' % (f(40 + i * 12), f(129 + (i % 2) * 6))
     body += S.ellipse(d, 65, 60, 44, 10, S.DARK_STEEL, ow=3.5, highlight=False)
-    body += '<ellipse cx="65" cy="58" rx="36" ry="7" fill="%s"/>' % ALU
+    body += ('<path d="M 30 60 Q 48 30 65 28 Q 84 30 100 60 Z" fill="%s" stroke="%s" stroke-width="3" '
+             'stroke-linejoin="round"/>' % (ALU, S.OUTLINE))
+    for x, y in ((52, 44), (70, 38), (84, 50), (62, 52)):
+        body += '<circle cx="%s" cy="%s" r="2.5" fill="#ffffff"/>' % (f(x), f(y))
     body += streak(34, 72, 34, 98, 6, 0.7)
     return S.svg(130, 200, body, d)
 
@@ -79,9 +82,12 @@ def alu_scoop():
     body += ('<path d="M 178 92 L 84 58" stroke="%s" stroke-width="15" stroke-linecap="round"/>'
              '<path d="M 178 92 L 84 58" stroke="%s" stroke-width="8" stroke-linecap="round"/>' % (S.OUTLINE, S.DARK_STEEL))
     cup = "M 14 22 L 84 38 L 76 76 Q 74 84 64 82 L 22 72 Q 12 70 12 60 Z"
-    body += ('<path d="M 16 22 Q 40 4 84 38 Z" fill="%s" stroke="%s" stroke-width="3"/>' % (ALU, S.OUTLINE))
-    body += S.path(d, cup, S.STEEL, ow=4, size=90,
+    body += S.path(d, cup, S.DARK_STEEL, ow=4, size=90,
                    highlight='<path d="M 24 34 L 22 60" stroke="#ffffff" stroke-width="5" stroke-linecap="round" stroke-opacity="0.6"/>')
+    body += ('<path d="M 14 22 Q 34 0 84 38 Z" fill="%s" stroke="%s" stroke-width="3" stroke-linejoin="round"/>'
+             % (ALU, S.OUTLINE))
+    for x, y in ((34, 18), (50, 22), (62, 30)):
+        body += '<circle cx="%s" cy="%s" r="2.2" fill="#ffffff"/>' % (f(x), f(y))
     return S.svg(ALU_W, ALU_H, body, d)
 
 
@@ -102,9 +108,9 @@ def alu_fall(n):
 
 
 # --- water jug ------------------------------------------------------------------------------------
-JM_W, JM_H = 170, 170
+JM_W, JM_H = 200, 170
 JM_TILT = -15.0
-JM_ANCHOR = (85.0, 153.0)        # anchor (0.5, 0.1): the jug's foot
+JM_ANCHOR = (100.0, 153.0)       # anchor (0.5, 0.1): the jug's foot
 JUG_FOOT = (66.0, 132.0)          # the foot in the jug drawing
 
 
@@ -133,7 +139,7 @@ def water_fall(n):
         for dx, dy in ((-11, -7), (11, -9)):
             body += '<circle cx="%s" cy="%s" r="3.5" fill="%s" stroke="%s" stroke-width="2"/>' % (
                 f(p2[0] + dx), f(p2[1] + dy), LIQUID, S.OUTLINE)
-    return cut(586, 539, 200, 130, body, d)
+    return cut(586, 539, 200, 150, body, d)
 
 
 def big_balloon():

@@ -239,8 +239,8 @@ def button_pump():
     """Air pump lying tilted (handle low left); the game turns the carried one by 120 degrees,
     which stands it upright with the nozzle down."""
     d = S.Defs()
-    body = '<g transform="translate(24 80) rotate(-30)">%s</g>' % pump_shape(d)
-    return S.svg(160, 98, body, d)
+    body = '<g transform="translate(28 92) rotate(-30)">%s</g>' % pump_shape(d)
+    return S.svg(160, 124, body, d)
 
 
 def button_bottle():

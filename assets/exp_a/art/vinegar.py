@@ -212,7 +212,7 @@ def soda_fall(n, key="sf"):
     p2 = (MOUTH[0], MOUTH[1] + 2)
     p1 = (p2[0] + 3, p0[1] + 10)
     t1 = {0: 0.0, 1: 0.35, 2: 0.7, 3: 1.0}[n]
-    body = powder_stream(p0, p1, p2, 0.0, t1, 12, POWDER, n, density=1.4)
+    body = powder_stream(p0, p1, p2, 0.0, t1, 17, POWDER, n, density=1.6)
     if n == 3:
         body += ('<path d="M %s %s q 10 -10 20 0 Z" fill="#ffffff" stroke="%s" stroke-width="2"/>'
                  % (f(p2[0] - 10), f(p2[1]), S.OUTLINE))
