@@ -73,6 +73,13 @@ bool hasExtension(const char* list, const char* name) {
     return false;
 }
 
+// Blend factors come from data files (particle definitions); one GLES 2 does not know would be
+// refused by GL and leave the previous batch's blending in force.
+bool validBlendFactor(uint32_t f) {
+    return f == GL_ZERO || f == GL_ONE || (f >= GL_SRC_COLOR && f <= GL_SRC_ALPHA_SATURATE) ||
+           (f >= GL_CONSTANT_COLOR && f <= GL_ONE_MINUS_CONSTANT_ALPHA);
+}
+
 }  // namespace
 
 Gles2Renderer::Gles2Renderer(Options options) : options_(options), generation_(g_nextGeneration++) {}
@@ -280,8 +287,9 @@ void Gles2Renderer::render(const DrawList& list, Size points, int pixelWidth, in
             boundTexture = name;
         }
         if (!(b.blend == blend)) {
-            glBlendFunc(b.blend.src, b.blend.dst);
             blend = b.blend;
+            if (validBlendFactor(blend.src) && validBlendFactor(blend.dst)) glBlendFunc(blend.src, blend.dst);
+            else glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         }
     };
 

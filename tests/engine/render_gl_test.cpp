@@ -123,6 +123,18 @@ TEST_F(GlRender, BatchBlendFunctionIsApplied) {
     EXPECT_PIXEL(img, 32, 24, 16, (Rgba{100, 0, 128, 255}), 2);  // back to premultiplied over
 }
 
+// A blend function GLES 2 does not have (a broken particle file) draws premultiplied instead of
+// inheriting the previous batch's additive blending.
+TEST_F(GlRender, UnknownBlendFactorsFallBackToPremultiplied) {
+    Gles2Renderer r;
+    DrawList list;
+    addRect(list, nullptr, BlendFunc::premultiplied(), 0, 0, 32, 32, {200, 0, 0, 255});
+    addRect(list, nullptr, BlendFunc::additive(), 0, 0, 16, 32, {100, 0, 255, 128});
+    addRect(list, nullptr, BlendFunc{0x1234, 7}, 16, 0, 16, 32, {0, 0, 128, 128});
+    auto img = frame(r, list, {32, 32}, 32, 32);
+    EXPECT_PIXEL(img, 32, 24, 16, (Rgba{100, 0, 128, 255}), 2);
+}
+
 // One draw call per batch, and each batch is drawn with its own texture.
 TEST_F(GlRender, OneDrawCallPerBatchInOrder) {
     auto a = solidTexture("A", {255, 0, 0, 255});
