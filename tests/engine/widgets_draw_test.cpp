@@ -380,6 +380,22 @@ TEST_F(DrawTest, LayerColorIsOneSolidQuad) {
     EXPECT_EQ(LayerColor::create({0, 0, 0, 255})->getContentSize(), (Size{800, 480}));
 }
 
+TEST_F(DrawTest, TransparentColourLayerStillShowsItsChildren) {
+    // The level strip: an invisible colour layer that carries the level buttons.
+    LayerColor* strip = LayerColor::create({0, 0, 0, 0}, 4146, 768);
+    Sprite* button = Sprite::create("wd_bar.png");
+    button->setPosition(300, 200);
+    strip->addChild(button);
+    strip->setPosition(-364, 0);
+    scene->addChild(strip, 3);
+    tick();
+    const DrawList& dl = drawn();
+    ASSERT_EQ(dl.batches().size(), 1u);
+    EXPECT_EQ(dl.batches()[0].texture, button->getTexture());
+    EXPECT_EQ(dl.vertices()[0].color.a, 255);
+    EXPECT_EQ(dl.vertices()[0].x, -364 + 200);
+}
+
 TEST_F(DrawTest, LayerIsWindowSizedAndScalesAboutItsCentre) {
     Director::getInstance().setWindowSize(800, 600);
     Layer* layer = Layer::create();
