@@ -8,17 +8,15 @@
 namespace engine {
 
 Director& Director::getInstance() {
-    static Director director;
-    return director;
+    // Never destroyed: at process exit the nodes it holds would call into other singletons
+    // (texture cache, touch dispatcher, trace) that may already be gone.
+    static Director* director = new Director();
+    return *director;
 }
 
 Director::Director() = default;
 
-Director::~Director() {
-    // Process exit: nodes may still be referenced from elsewhere; just let go of ours.
-    if (pending_) pending_->release();
-    if (running_) running_->release();
-}
+Director::~Director() = default;
 
 void Director::setScene(Scene* scene) {
     Scene* old = running_;

@@ -17,6 +17,14 @@ uint64_t g_nextArrival = 1;
 ActionManager& actions() { return *Director::getInstance().getActionManager(); }
 Scheduler& scheduler() { return *Director::getInstance().getScheduler(); }
 
+// Long child lists: fetch a node's transform lines a few children ahead of the walk.
+inline void prefetchNode(const Node* n) {
+    const char* p = reinterpret_cast<const char*>(n);
+    __builtin_prefetch(p);
+    __builtin_prefetch(p + 64);
+    __builtin_prefetch(p + 128);
+}
+
 bool zLess(const Node* a, const Node* b) {
     if (a->getZOrder() != b->getZOrder()) return a->getZOrder() < b->getZOrder();
     return a->arrivalOrder() < b->arrivalOrder();
@@ -352,7 +360,10 @@ void Node::visit(DrawList& out, const AffineTransform& parentToWorld, float pare
     std::size_t i = 0, n = children_.size();
     for (; i < n && children_[i]->zOrder_ < 0; ++i) children_[i]->visit(out, world_, childAlpha);
     draw(out, world_, alpha);
-    for (; i < n; ++i) children_[i]->visit(out, world_, childAlpha);
+    for (; i < n; ++i) {
+        if (i + 6 < n) prefetchNode(children_[i + 6]);
+        children_[i]->visit(out, world_, childAlpha);
+    }
 }
 
 void Node::updateTransforms(const AffineTransform& parentToWorld) { updateTransformsInternal(parentToWorld, true); }
@@ -367,10 +378,7 @@ void Node::updateTransformsInternal(const AffineTransform& parentToWorld, bool p
     }
     const std::size_t n = children_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        if (i + 6 < n) {  // long child lists: fetch a few nodes ahead
-            __builtin_prefetch(reinterpret_cast<const char*>(children_[i + 6]) + 64);
-            __builtin_prefetch(reinterpret_cast<const char*>(children_[i + 6]) + 128);
-        }
+        if (i + 6 < n) prefetchNode(children_[i + 6]);
         children_[i]->updateTransformsInternal(world_, changed);
     }
 }

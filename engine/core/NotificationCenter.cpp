@@ -5,8 +5,9 @@
 namespace engine {
 
 NotificationCenter& NotificationCenter::getInstance() {
-    static NotificationCenter center;
-    return center;
+    // Never destroyed, like the director: callbacks may hold nodes.
+    static NotificationCenter* center = new NotificationCenter();
+    return *center;
 }
 
 void NotificationCenter::addObserver(Ref* target, const std::string& name, Callback cb) {
