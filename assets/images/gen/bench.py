@@ -253,7 +253,7 @@ def side_light(k, mirror):
         col = RAINBOW[i] if not mirror else RAINBOW[5 - i]
         lit = i < k
         if lit:
-            body += '<rect x="8" y="%s" width="32" height="26" rx="10" fill="%s" opacity="0.6" filter="%s"/>' % (
+            body += '<rect x="11" y="%s" width="26" height="24" rx="10" fill="%s" opacity="0.45" filter="%s"/>' % (
                 f(y - 2), col, S.blur_filter(d, 3))
         body += S.rect(d, 13, y + 2, 22, 18, S.lighter(col, 0.15) if lit else S.mix(col, S.OUTLINE, 0.75),
                        r=6, ow=2.5, highlight=lit, shade=False)
