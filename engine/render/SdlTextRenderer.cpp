@@ -200,6 +200,10 @@ std::vector<uint8_t> resolveLevels(const std::u32string& cps, const std::vector<
 
 // ---- layout -------------------------------------------------------------------------------
 
+// A box side in whole pixels; 0 for none. Sides beyond any texture are capped before the
+// conversion (a float too large for int is undefined behaviour).
+int boxPixels(float side) { return side > 0 ? int(std::ceil(std::min(side, 65536.0f))) : 0; }
+
 struct Slot {
     FontFace face;
     TTF_Font* font;       // drawing and measuring (with headroom above and below)
@@ -240,7 +244,7 @@ public:
     int pixelSize() const { return px_; }
 
     void run(const TextStyle& style, SdlTextRenderer::Layout& out) {
-        const int boxWidth = style.box.width > 0 ? int(std::ceil(style.box.width)) : 0;
+        const int boxWidth = boxPixels(style.box.width);
         std::vector<std::pair<size_t, size_t>> lines;  // [a, b) in cps_
         for (auto [a, b] : paragraphs_) {
             const size_t before = lines.size();
@@ -267,7 +271,7 @@ public:
         }
         out.width = boxWidth > 0 ? boxWidth : std::max(1, widest);
         const int textHeight = int(lines.size() - 1) * skip + ascent + descent;
-        out.height = std::max({1, textHeight, style.box.height > 0 ? int(std::ceil(style.box.height)) : 0});
+        out.height = std::max({1, textHeight, boxPixels(style.box.height)});
         for (auto& line : out.lines) {
             int x = style.alignment == TextAlignment::Left     ? 0
                     : style.alignment == TextAlignment::Center ? (out.width - line.width) / 2

@@ -347,6 +347,14 @@ TEST_F(Text, MalformedAndEmptyText) {
     for (const auto& r : bad.lines.at(0).runs) joined += r.text;
     EXPECT_EQ(joined, "ab\xef\xbf\xbd\xef\xbf\xbd" "c\xef\xbf\xbd\xef\xbf\xbd" "d\xef\xbf\xbd\xef\xbf\xbd");
     EXPECT_TRUE(text_.render("ab\x80\xff" "c\xc0\xaf" "d\xe6\xb0", style("Cars", 20)));
+    // Sizes out of any range still give a texture within what GLES 2 uploads.
+    TextStyle huge = style("Cars", 1e9f, 1e30f);
+    huge.box.height = 1e30f;
+    auto big = text_.render("x", huge);
+    ASSERT_TRUE(big);
+    EXPECT_LE(big->pixelWidth(), 4096);
+    EXPECT_LE(big->pixelHeight(), 4096);
+    EXPECT_TRUE(text_.render("x", style("Cars", -5)));
 }
 
 // Same text and style: the cached texture, no new rasterisation. Any difference in the key
