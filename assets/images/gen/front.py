@@ -396,8 +396,8 @@ def setting_popup():
     d = S.Defs()
     body = board(d, w, h, S.CREAM, S.TANGERINE, r=40, inset=20)
     # a gear emblem peeking at the top middle says "settings" without words
-    body += S.circle(d, w / 2.0, 78, 46, S.TANGERINE, ow=5)
-    body += icon_gear(d, w / 2.0, 78, 68, colour="#ffffff")
+    body += S.circle(d, w / 2.0, 62, 40, S.TANGERINE, ow=5)
+    body += icon_gear(d, w / 2.0, 62, 58, colour="#ffffff")
     return S.svg(w, h, body, d)
 
 
