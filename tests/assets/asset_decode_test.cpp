@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_mixer.h>
+#include <SDL_ttf.h>
 #include <plist/plist.h>
 
 #include "engine/nodes/ParticleSystem.h"
@@ -265,6 +266,50 @@ TEST(EngineReader, TextTableHasElevenStringsPerId) {
         }
     }
     EXPECT_EQ(table["Level Completed"].at(10).asString(), "Level Completed");
+}
+
+// Every character of every text can be drawn by one of the bundled fonts.
+TEST(SdlTtf, BundledFontsCoverEveryText) {
+    ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
+    std::vector<TTF_Font*> fonts;
+    for (const char* f : {"Cars.ttf", "ArialRoundedMTBold.ttf", "fallback-cjk.ttc", "fallback-arabic.ttf",
+                          "fallback-devanagari.ttf", "fallback-general.ttf"}) {
+        TTF_Font* font = TTF_OpenFont(path(std::string("fonts/") + f).c_str(), 24);
+        EXPECT_NE(font, nullptr) << f << ": " << TTF_GetError();
+        if (font) fonts.push_back(font);
+    }
+    plist_t root = loadPlist("MultiLanguage.plist");
+    ASSERT_NE(root, nullptr);
+    std::vector<std::string> uncovered;
+    plist_dict_iter it = nullptr;
+    plist_dict_new_iter(root, &it);
+    char* key = nullptr;
+    plist_t arr = nullptr;
+    for (plist_dict_next_item(root, it, &key, &arr); arr; plist_dict_next_item(root, it, &key, &arr)) {
+        for (uint32_t i = 0; i < plist_array_get_size(arr); ++i) {
+            char* text = nullptr;
+            plist_get_string_val(plist_array_get_item(arr, i), &text);
+            // Decode UTF-8 by hand: the characters, not the bytes, must be covered.
+            for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); p && *p;) {
+                char32_t c = *p;
+                int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+                c &= extra == 3 ? 0x07 : extra == 2 ? 0x0F : extra == 1 ? 0x1F : 0x7F;
+                ++p;
+                for (int k = 0; k < extra && *p; ++k, ++p) c = (c << 6) | (*p & 0x3F);
+                bool drawn = false;
+                for (TTF_Font* f : fonts) drawn = drawn || TTF_GlyphIsProvided32(f, Uint32(c));
+                if (!drawn) uncovered.push_back(std::string(key) + "[" + std::to_string(i) + "] U+" + std::to_string(c));
+            }
+            std::free(text);
+        }
+        std::free(key);
+        key = nullptr;
+    }
+    std::free(it);
+    plist_free(root);
+    for (TTF_Font* f : fonts) TTF_CloseFont(f);
+    TTF_Quit();
+    EXPECT_TRUE(uncovered.empty()) << "characters no bundled font has: " << join(uncovered);
 }
 
 }  // namespace
