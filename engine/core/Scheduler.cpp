@@ -151,21 +151,24 @@ void Scheduler::compact() {
     std::erase_if(updates_, [](TimerEntry* e) { return e->dead || !e->updateScheduled; });
     // Unlink first, destroy afterwards: destroying a callback may release a node whose destructor
     // comes back here to unschedule.
-    std::vector<std::unique_ptr<Timer>> graveyard;
-    std::vector<TimerEntry*> deadEntries;
+    // (Member vectors: they keep their capacity, so a timer ending costs no allocation.)
+    if (compacting_) return;
+    compacting_ = true;
     std::erase_if(entries_, [&](TimerEntry* e) {
         if (e->dead) {
-            deadEntries.push_back(e);
+            deadEntries_.push_back(e);
             return true;
         }
         for (auto& t : e->timers) {
-            if (t->dead) graveyard.push_back(std::move(t));
+            if (t->dead) graveyard_.push_back(std::move(t));
         }
         std::erase_if(e->timers, [](const std::unique_ptr<Timer>& t) { return !t; });
         return false;
     });
-    graveyard.clear();
-    for (TimerEntry* e : deadEntries) delete e;
+    graveyard_.clear();
+    for (TimerEntry* e : deadEntries_) delete e;
+    deadEntries_.clear();
+    compacting_ = false;
 }
 
 void Scheduler::removeAll() {

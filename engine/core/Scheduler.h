@@ -74,9 +74,12 @@ private:
 
     std::vector<TimerEntry*> entries_;
     std::vector<TimerEntry*> updates_;  // entries with a per-frame update, in scheduling order
+    std::vector<std::unique_ptr<Timer>> graveyard_;  // scratch of compact()
+    std::vector<TimerEntry*> deadEntries_;            // scratch of compact()
     uint64_t frame_ = 0;
     int passDepth_ = 0;
     bool needsCompact_ = false;
+    bool compacting_ = false;
 };
 
 }  // namespace engine
