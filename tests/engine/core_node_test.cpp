@@ -262,3 +262,19 @@ TEST_F(CoreTest, SceneRootAndChildOnlyOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CoreTest, SpriteFromAMissingFileShowsThePlaceholder) {
+    Sprite* s = Sprite::create("core-test-no-such-image.png");
+    ASSERT_NE(s, nullptr);
+    ASSERT_NE(s->getTexture(), nullptr);
+    EXPECT_TRUE(s->getTexture()->isPlaceholder());
+    EXPECT_EQ(s->imageName(), "core-test-no-such-image.png");
+    EXPECT_GT(s->getContentSize().width, 0);
+    scene->addChild(s);
+    tick();
+    EXPECT_EQ(Director::getInstance().getDrawList().vertices().size(), 4u);
+}
+
+}  // namespace
