@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -28,7 +30,9 @@ protected:
     void SetUp() override {
         setLogToStderr(false);
         savedPaths_ = FileUtils::instance().searchPaths();
-        FileUtils::instance().setSearchPaths({std::string(BL_TEST_DATA_DIR) + "/particles"});
+        scratch_ = (std::filesystem::temp_directory_path() / "bl-particles-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(scratch_.data()), nullptr);
+        FileUtils::instance().setSearchPaths({scratch_, std::string(BL_TEST_DATA_DIR) + "/particles"});
         Director::getInstance().reset();
         TouchDispatcher::instance().reset();
         Director::getInstance().setWindowSize(1024, 768);
@@ -42,7 +46,17 @@ protected:
         ParticleSystem::clearCache();
         TextureCache::instance().removeAll();
         FileUtils::instance().setSearchPaths(savedPaths_);
+        std::filesystem::remove_all(scratch_);
         setLogToStderr(true);
+    }
+    // Problems are logged once per file name and process: a fixture under a name of its own
+    // keeps the log checks meaningful when tests repeat in one process.
+    std::string freshName(const std::string& fixture) {
+        static int made = 0;
+        const std::string name = "run" + std::to_string(++made) + "_" + fixture;
+        const std::filesystem::path from = std::filesystem::path(BL_TEST_DATA_DIR) / "particles" / fixture;
+        if (std::filesystem::exists(from)) std::filesystem::copy_file(from, scratch_ + "/" + name);
+        return name;
     }
     static void tick(int n = 1) {
         for (int i = 0; i < n; ++i) Director::getInstance().tick(kDt);
@@ -61,6 +75,7 @@ protected:
 
     Scene* scene = nullptr;
     std::vector<std::string> savedPaths_;
+    std::string scratch_;
 };
 
 TEST_F(ParticleTest, ReadsGravityAndRadiusDefinitions) {
@@ -152,7 +167,7 @@ TEST_F(ParticleTest, BrokenEmbeddedImagesBecomeThePlaceholder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         ScopedTraceRecorder trace;
-        ParticleSystem* ps = ParticleSystem::create(c.file);
+        ParticleSystem* ps = ParticleSystem::create(freshName(c.file));
         ASSERT_NE(ps, nullptr);
         ASSERT_NE(ps->getTexture(), nullptr);
         EXPECT_TRUE(ps->getTexture()->isPlaceholder());
@@ -178,9 +193,11 @@ TEST_F(ParticleTest, MissingKeysAndMissingOrBrokenFiles) {
         {"pt_broken.plist", 0, -1},       // unparsable: the same
     };
     ScopedTraceRecorder trace;
+    std::vector<std::string> names;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        ParticleSystem* ps = ParticleSystem::create(c.file);
+        names.push_back(freshName(c.file));
+        ParticleSystem* ps = ParticleSystem::create(names.back());
         ASSERT_NE(ps, nullptr);
         const ParticleConfig& k = ps->config();
         EXPECT_EQ(k.maxParticles, c.max);
@@ -202,8 +219,7 @@ TEST_F(ParticleTest, MissingKeysAndMissingOrBrokenFiles) {
     // Each unreadable file is reported.
     std::size_t logs = 0;
     for (const TraceEvent& e : trace.ofType("log")) {
-        if (e.str("text").find("pt_nonexistent.plist") != std::string::npos ||
-            e.str("text").find("pt_broken.plist") != std::string::npos)
+        if (e.str("text").find(names[1]) != std::string::npos || e.str("text").find(names[2]) != std::string::npos)
             ++logs;
     }
     EXPECT_EQ(logs, 2u);
