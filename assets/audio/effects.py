@@ -2,7 +2,9 @@
 
 A recipe is a list of layers and a final chain. Every layer is one `sox -n` run at 44.1 kHz mono
 (a `synth` followed by its own filters and envelope; a leading `pad` delays it); the layers are
-mixed and the final chain (normalising, fades) applied to the mix. A loop recipe is cross-faded
+mixed and the final chain (normalising, fades) applied to the mix. Sounds that last (the drill,
+the air release, the pour and stir loops) are set a few dB lower than the blips, so that they
+sit under a spoken line instead of over it. A loop recipe is cross-faded
 end into start afterwards so it can repeat without a seam. `say` adds a spoken layer.
 """
 from dataclasses import dataclass, field
@@ -143,7 +145,7 @@ RECIPES = {
         "synth 1.4 sawtooth 120:170 tremolo 28 60 lowpass 2500 fade h 0.12 1.4 0.25 gain -4",
         "synth 1.4 square 240:340 tremolo 28 40 lowpass 3000 fade h 0.12 1.4 0.25 gain -14",
         "synth 1.2 pinknoise bandpass 2500 1500h tremolo 11 60 fade h 0.3 1.2 0.3 gain -12 pad 0.15",
-    ), post="norm -2"),
+    ), post="norm -2 gain -5"),
     "cut scissors.ogg": Fx(flat(
         "synth 0.06 whitenoise highpass 3500 fade p 0 0.06 0.05 gain -2",
         bell(0.0, 3200, 0.12, -10),
@@ -191,20 +193,20 @@ RECIPES = {
         # air escaping through the cut: a falling rubbery raspberry over a hiss
         "synth 1.7 square 460:140 lowpass 1600 tremolo 31 85 fade h 0.02 1.7 0.5 gain -6",
         "synth 1.7 pinknoise bandpass 800 900h fade h 0.02 1.7 0.6 gain -6",
-    ), post="norm -2"),
+    ), post="norm -2 gain -5"),
 
     # --- liquids and powders (looping ones first) -------------------------------------------
     "water pour in balloon.ogg": Fx(flat(
         "synth 0.6 pinknoise bandpass 900 1200h tremolo 13 35 gain -2",
         "synth 0.6 brownnoise lowpass 500 tremolo 7 30 gain -8",
         "synth 0.6 sine 520 tremolo 17 90 bandpass 520 200h gain -20",
-    ), post="norm -3", loop=0.12),
+    ), post="norm -3 gain -5", loop=0.12),
     "vinegar pour in bottle.ogg": Fx(flat(
         # a thin stream into a bottle: bright trickle with a gurgle
         "synth 1.25 pinknoise bandpass 1800 1500h tremolo 21 30 gain -2",
         "synth 1.25 brownnoise lowpass 600 tremolo 5 50 gain -10",
         "synth 1.25 sine 700:900 tremolo 9 80 gain -24",
-    ), post="norm -3", loop=0.2),
+    ), post="norm -3 gain -5", loop=0.2),
     "baking soda.ogg": Fx(flat(
         # fine powder sliding out of a cup: a soft grainy hiss
         "synth 0.95 whitenoise highpass 2500 lowpass 9000 tremolo 37 60 tremolo 11 40 gain -4",
@@ -219,7 +221,7 @@ RECIPES = {
         # water sloshing in a bowl as the bottle is swept through it
         "synth 2.1 brownnoise lowpass 900 tremolo 2.5 80 gain -2",
         "synth 2.1 pinknoise bandpass 1200 900h tremolo 2.5 90 tremolo 9 30 gain -10",
-    ), post="norm -3", loop=0.25),
+    ), post="norm -3 gain -5", loop=0.25),
     "bubbles in bottle.ogg": Fx(flat(
         # bubbles rising: short upward blips at uneven times
         pop(0.00, 420, 900, 0.04, -2), pop(0.11, 520, 1100, 0.035, -6), pop(0.19, 380, 800, 0.05, -3),
