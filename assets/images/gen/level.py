@@ -34,28 +34,49 @@ def bottle(d, cx, bottom, w, h, colour=None, water=False):
 
 
 def pic_blaster(d, cx, cy):
+    """Chain reaction: a ball rolls down a slanted pipe onto a see-saw whose screw pops a balloon."""
     out = ""
-    for i, (x, c) in enumerate(((-62, S.YELLOW), (0, S.MINT), (62, S.PINK))):
-        out += S.balloon(d, cx + x, cy - 10, 54, 68, c, string_len=40, sway=6 if i % 2 else -6)
-    # a burst on the first balloon and a little dart flying in
-    bx, by = cx - 62, cy - 10
-    out += '<path d="%s" fill="%s" stroke="%s" stroke-width="3" stroke-linejoin="round" opacity="0.95"/>' % (
-        S.star_path(bx, by, 44, 24, 8), S.YELLOW, S.OUTLINE)
-    out += S.line(bx - 70, by + 40, bx - 30, by + 16, S.OUTLINE, 8) + S.line(bx - 70, by + 40, bx - 30, by + 16, S.STEEL, 4)
+    # slanted pipe with the ball coming out of its low end
+    pipe = '<g transform="rotate(28 %s %s)">' % (f(cx - 60), f(cy - 30))
+    pipe += S.rect(d, cx - 116, cy - 46, 110, 32, S.mix(S.GLASS, S.DEEP_SKY, 0.3), r=14, ow=4)
+    pipe += '</g>'
+    out += pipe
+    out += S.circle(d, cx - 24, cy + 22, 14, S.TANGERINE, ow=3)
+    # see-saw, low on the ball's side, with the screw up on the other end
+    beam = '<g transform="rotate(-10 %s %s)">' % (f(cx + 20), f(cy + 62))
+    beam += S.rect(d, cx - 50, cy + 54, 150, 14, S.WOOD, r=6, ow=4)
+    beam += '<path d="M %s %s L %s %s L %s %s Z" fill="%s" stroke="%s" stroke-width="3" stroke-linejoin="round"/>' % (
+        f(cx + 82), f(cy + 54), f(cx + 88), f(cy + 24), f(cx + 94), f(cy + 54), S.STEEL, S.OUTLINE)
+    beam += '</g>'
+    out += '<path d="M %s %s L %s %s L %s %s Z" fill="%s" stroke="%s" stroke-width="4" stroke-linejoin="round"/>' % (
+        f(cx), f(cy + 96), f(cx + 20), f(cy + 62), f(cx + 40), f(cy + 96), S.DARK_WOOD, S.OUTLINE)
+    out += beam
+    # the balloon waiting over the screw, and a little burst where they meet
+    out += S.balloon(d, cx + 96, cy - 44, 66, 80, S.PINK, string_len=0)
+    out += '<path d="%s" fill="%s" stroke="%s" stroke-width="3" stroke-linejoin="round"/>' % (
+        S.star_path(cx + 92, cy + 8, 16, 8, 8), S.YELLOW, S.OUTLINE)
     return out
 
 
 def pic_laser(d, cx, cy):
+    """A lens focuses a laser onto a balloon sitting on a glass of water."""
     out = ""
-    out += S.balloon(d, cx + 52, cy - 24, 70, 88, S.CORAL, string_len=44)
-    # lens
-    out += S.ellipse(d, cx - 6, cy + 10, 14, 40, S.GLASS, ow=4, shade=False)
-    out += S.rect(d, cx - 12, cy + 48, 12, 30, S.WOOD, r=4, ow=3, highlight=False)
+    gx = cx + 58
+    glass = "M %s %s L %s %s L %s %s Q %s %s %s %s L %s %s Q %s %s %s %s Z" % (
+        f(gx - 30), f(cy + 24), f(gx + 30), f(cy + 24), f(gx + 26), f(cy + 92), f(gx + 26), f(cy + 96),
+        f(gx + 20), f(cy + 96), f(gx - 20), f(cy + 96), f(gx - 26), f(cy + 96), f(gx - 26), f(cy + 92))
+    out += S.water(d, "M %s %s L %s %s L %s %s L %s %s Z" % (
+        f(gx - 28), f(cy + 48), f(gx + 28), f(cy + 48), f(gx + 25), f(cy + 94), f(gx - 25), f(cy + 94)))
+    out += S.glass_vessel(d, glass, size=80, streaks=[(gx - 18, cy + 34, gx - 18, cy + 84)])
+    out += S.balloon(d, gx, cy - 22, 66, 80, S.CORAL, knot=True)
+    # lens on its little stand
+    out += S.rect(d, cx - 16, cy + 48, 12, 48, S.WOOD, r=4, ow=3, highlight=False)
+    out += S.ellipse(d, cx - 10, cy + 4, 14, 42, S.GLASS, ow=4, shade=False)
     # laser pen and its beam through the lens
-    out += S.rect(d, cx - 110, cy + 20, 60, 22, S.DARK_STEEL, r=8, ow=4)
-    out += S.line(cx - 50, cy + 31, cx - 6, cy + 10, S.CORAL, 5)
-    out += S.line(cx - 6, cy + 10, cx + 36, cy - 14, S.CORAL, 5)
-    out += S.circle(d, cx + 36, cy - 14, 7, S.YELLOW, ow=2, shade=False)
+    out += S.rect(d, cx - 100, cy + 14, 50, 22, S.DARK_STEEL, r=8, ow=4)
+    out += S.line(cx - 50, cy + 25, cx - 10, cy + 4, S.CORAL, 5)
+    out += S.line(cx - 10, cy + 4, gx - 20, cy - 12, S.CORAL, 5)
+    out += S.circle(d, gx - 20, cy - 12, 7, S.YELLOW, ow=2, shade=False)
     return out
 
 
@@ -90,19 +111,15 @@ def pic_hotcold(d, cx, cy):
 
 
 def pic_flying(d, cx, cy):
-    out = ""
-    flask = ("M %s %s L %s %s L %s %s L %s %s Q %s %s %s %s L %s %s Q %s %s %s %s Z" % (
-        f(cx - 14), f(cy + 8), f(cx + 14), f(cy + 8), f(cx + 14), f(cy + 30), f(cx + 62), f(cy + 86),
-        f(cx + 66), f(cy + 96), f(cx + 54), f(cy + 96), f(cx - 54), f(cy + 96), f(cx - 66), f(cy + 96),
-        f(cx - 62), f(cy + 86)))
-    flask = flask.replace(" Z", " L %s %s Z" % (f(cx - 14), f(cy + 30)))
-    out += S.water(d, "M %s %s L %s %s L %s %s Q %s %s %s %s L %s %s Q %s %s %s %s Z" % (
-        f(cx - 40), f(cy + 62), f(cx + 40), f(cy + 62), f(cx + 60), f(cy + 88), f(cx + 62), f(cy + 94),
-        f(cx + 52), f(cy + 94), f(cx - 52), f(cy + 94), f(cx - 62), f(cy + 94), f(cx - 60), f(cy + 88)),
-        colour=S.LEAF)
-    out += S.glass_vessel(d, flask, size=110, streaks=[(cx - 34, cy + 70, cx - 20, cy + 50)])
-    out += S.balloon(d, cx + 8, cy - 54, 84, 96, S.YELLOW, knot=False)
-    out += S.rect(d, cx - 16, cy - 4, 32, 14, S.YELLOW, r=5, ow=3, highlight=False)
+    """Gas from the bottle fills a balloon that, tied off, flies up."""
+    out = bottle(d, cx - 40, cy + 96, 74, 110, colour=S.lighter(S.LEAF, 0.3))
+    for (x, y, r) in ((-52, 70, 5), (-30, 58, 4), (-42, 44, 3)):
+        out += '<circle cx="%s" cy="%s" r="%s" fill="#ffffff" stroke="%s" stroke-width="2"/>' % (
+            f(cx + x), f(cy + y), f(r), S.OUTLINE)
+    out += S.balloon(d, cx + 52, cy - 50, 82, 98, S.YELLOW, string_len=34, sway=-6)
+    for k in range(3):
+        x = cx + 22 + k * 30
+        out += S.line(x, cy + 36 + (k % 2) * 8, x, cy + 58 + (k % 2) * 8, S.OUTLINE, 4)
     return out
 
 
@@ -139,18 +156,28 @@ def pic_in_bottle(d, cx, cy):
     return out
 
 
+def hanging_balloon(d, x, top, w, h, colour):
+    """Balloon hung by its knot from a point (x, top), body below."""
+    out = S.line(x, top, x, top + 14, S.OUTLINE, 3)
+    out += '<g transform="rotate(180 %s %s)">%s</g>' % (
+        f(x), f(top + 14 + h / 2.0 + w * 0.09), S.balloon(d, x, top + 14 + h / 2.0 + w * 0.09, w, h, colour))
+    return out
+
+
 def pic_balance(d, cx, cy):
+    """Air has weight: a scale on a stand with a full balloon and a cut, empty one."""
     out = ""
-    out += '<path d="M %s %s L %s %s L %s %s Z" fill="%s" stroke="%s" stroke-width="4" stroke-linejoin="round"/>' % (
-        f(cx - 30), f(cy + 96), f(cx), f(cy + 40), f(cx + 30), f(cy + 96), S.WOOD, S.OUTLINE)
-    beam = '<g transform="rotate(-8 %s %s)">' % (f(cx), f(cy + 40))
-    beam += S.rect(d, cx - 118, cy + 32, 236, 16, S.DARK_WOOD, r=6, ow=4)
-    beam += S.line(cx - 100, cy + 32, cx - 100, cy + 4, S.OUTLINE, 3) + S.line(cx + 100, cy + 32, cx + 100, cy + 4, S.OUTLINE, 3)
-    beam += S.balloon(d, cx - 100, cy - 46, 64, 80, S.PINK, knot=True)
-    beam += S.balloon(d, cx + 100, cy - 38, 50, 62, S.MINT, knot=True)
+    out += S.rect(d, cx - 8, cy - 40, 16, 130, S.DARK_STEEL, r=6, ow=4)
+    out += S.rect(d, cx - 50, cy + 84, 100, 16, S.STEEL, r=7, ow=4)
+    beam = '<g transform="rotate(-9 %s %s)">' % (f(cx), f(cy - 44))
+    beam += S.rect(d, cx - 112, cy - 52, 224, 16, S.YELLOW, r=5, ow=4, highlight=False)
+    for i in range(1, 10):
+        beam += S.line(cx - 112 + i * 22.4, cy - 52, cx - 112 + i * 22.4, cy - 44, S.OUTLINE, 2, "butt")
+    beam += hanging_balloon(d, cx - 98, cy - 36, 70, 86, S.PINK)
+    beam += hanging_balloon(d, cx + 98, cy - 36, 40, 34, S.MINT)
     beam += '</g>'
     out += beam
-    out += S.circle(d, cx, cy + 40, 8, S.YELLOW, ow=3, shade=False)
+    out += S.circle(d, cx, cy - 44, 8, S.CORAL, ow=3, shade=False)
     return out
 
 
