@@ -2,7 +2,9 @@
 
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <limits>
 #include <mutex>
@@ -50,9 +52,33 @@ bool realToInteger(double v, int64_t& out) {
     return true;
 }
 
-PlistValue convert(plist_t node, int depth) {
-    // Nesting deeper than this is not a real file; refuse it instead of exhausting the stack.
-    if (!node || depth > 256) return {};
+// Nesting deeper than this is not a real file; such input is refused before libplist (whose
+// parser and free recurse once per level) or this converter can exhaust the stack.
+constexpr int kMaxDepth = 256;
+
+// The deepest <array>/<dict> nesting of an XML property list, counted on the raw text.
+int xmlNestingDepth(const char* p, std::size_t n) {
+    int depth = 0, deepest = 0;
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        if (p[i] != '<') continue;
+        bool closing = p[i + 1] == '/';
+        std::size_t name = i + 1 + (closing ? 1 : 0);
+        std::size_t len = 0;
+        if (n - name >= 5 && std::memcmp(p + name, "array", 5) == 0) len = 5;
+        else if (n - name >= 4 && std::memcmp(p + name, "dict", 4) == 0) len = 4;
+        if (!len) continue;
+        std::size_t end = name + len;
+        while (end < n && p[end] != '>') ++end;
+        if (closing) --depth;
+        else if (!(end > 0 && end < n && p[end - 1] == '/')) deepest = std::max(deepest, ++depth);
+        i = end;
+    }
+    return deepest;
+}
+
+PlistValue convert(plist_t node, int depth, bool& tooDeep) {
+    if (depth > kMaxDepth) tooDeep = true;
+    if (!node || tooDeep) return {};
     switch (plist_get_node_type(node)) {
         case PLIST_DICT: {
             std::map<std::string, PlistValue> entries;
@@ -67,7 +93,7 @@ PlistValue convert(plist_t node, int depth) {
                     free(key);
                     break;
                 }
-                if (key) entries.insert_or_assign(std::string(key), convert(value, depth + 1));
+                if (key) entries.insert_or_assign(std::string(key), convert(value, depth + 1, tooDeep));
                 free(key);
             }
             free(it);
@@ -77,7 +103,7 @@ PlistValue convert(plist_t node, int depth) {
             std::vector<PlistValue> items;
             uint32_t n = plist_array_get_size(node);
             items.reserve(n);
-            for (uint32_t i = 0; i < n; ++i) items.push_back(convert(plist_array_get_item(node, i), depth + 1));
+            for (uint32_t i = 0; i < n; ++i) items.push_back(convert(plist_array_get_item(node, i), depth + 1, tooDeep));
             return PlistValue::makeArray(std::move(items));
         }
         case PLIST_STRING:
@@ -283,11 +309,14 @@ PlistValue parse(const std::vector<uint8_t>& bytes, std::string* error) {
     auto n = uint32_t(bytes.size());
     plist_t root = nullptr;
     bool binary = plist_is_binary(p, n) != 0;
+    if (!binary && xmlNestingDepth(p, n) > kMaxDepth) return fail("nested too deeply");
     if (binary) plist_from_bin(p, n, &root);
     else plist_from_xml(p, n, &root);
     if (!root) return fail(binary ? "not a readable binary property list" : "not a readable XML property list");
-    PlistValue v = convert(root, 0);
+    bool tooDeep = false;
+    PlistValue v = convert(root, 0, tooDeep);
     plist_free(root);
+    if (tooDeep) return fail("nested too deeply");
     if (v.isNone()) return fail("unsupported contents");
     return v;
 }

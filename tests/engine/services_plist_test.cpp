@@ -201,6 +201,46 @@ TEST(ServicesPlist, BrokenInputGivesTheEmptyValueAndAReason) {
     }
 }
 
+std::string nestedArrays(int depth) {
+    std::string xml = R"(<?xml version="1.0"?><plist version="1.0">)";
+    for (int i = 0; i < depth; ++i) xml += "<array>";
+    xml += "<integer>7</integer><array/><dict/>";
+    for (int i = 0; i < depth; ++i) xml += "</array>";
+    return xml + "</plist>";
+}
+
+TEST(ServicesPlist, AbsurdNestingIsRefusedInsteadOfCrashing) {
+    // 200 levels is deep but real; beyond 256 the file is refused before libplist, whose
+    // parser and free recurse per level, can overflow the stack (200000 levels did here).
+    PlistValue v = Plist::parse(bytesOf(nestedArrays(200)));
+    const PlistValue* p = &v;
+    for (int i = 0; i < 199; ++i) p = &p->at(0);
+    EXPECT_EQ(p->at(0).asInteger(), 7);
+    for (int depth : {300, 200000}) {
+        std::string error;
+        EXPECT_TRUE(Plist::parse(bytesOf(nestedArrays(depth)), &error).isNone()) << depth;
+        EXPECT_EQ(error, "nested too deeply") << depth;
+    }
+    // The same limit holds for binary files.
+    plist_t root = plist_new_array();
+    plist_t node = root;
+    for (int i = 0; i < 300; ++i) {
+        plist_t child = plist_new_array();
+        plist_array_append_item(node, child);
+        node = child;
+    }
+    char* bin = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(root, &bin, &length);
+    plist_free(root);
+    ASSERT_TRUE(bin);
+    std::vector<uint8_t> bytes(bin, bin + length);
+    plist_to_bin_free(bin);
+    std::string error;
+    EXPECT_TRUE(Plist::parse(bytes, &error).isNone());
+    EXPECT_EQ(error, "nested too deeply");
+}
+
 TEST(ServicesPlist, ReadFileLogsABrokenOrMissingFileOnce) {
     svctest::ScratchDir dir;
     svctest::QuietLog quiet;
