@@ -77,14 +77,10 @@ uint32_t findTable(const uint8_t* d, size_t n, uint32_t faceOffset, const char* 
 
 // Raises ascent and lowers descent by half an em in every face's hhea and OS/2 tables (the
 // metrics FreeType takes the face's extent from), each shared table once.
+std::vector<uint32_t> faceOffsets(const uint8_t* d, size_t n);
+
 void addHeadroom(uint8_t* d, size_t n) {
-    std::vector<uint32_t> faces;
-    if (n >= 12 && std::memcmp(d, "ttcf", 4) == 0) {
-        const uint32_t count = be32(d + 8);
-        for (uint32_t i = 0; i < count && i < 256 && 12 + size_t(i) * 4 + 4 <= n; ++i) faces.push_back(be32(d + 12 + i * 4));
-    } else {
-        faces.push_back(0);
-    }
+    const std::vector<uint32_t> faces = faceOffsets(d, n);
     std::set<uint32_t> done;
     for (uint32_t face : faces) {
         const uint32_t head = findTable(d, n, face, "head", 54);
@@ -103,6 +99,42 @@ void addHeadroom(uint8_t* d, size_t n) {
     }
 }
 
+// The family name (name id 1) of the face at `faceOffset`, from a Windows Unicode record (read
+// as ASCII: the names compared are ASCII) or else a Macintosh Roman one.
+std::string familyName(const uint8_t* d, size_t n, uint32_t faceOffset) {
+    const uint32_t name = findTable(d, n, faceOffset, "name", 6);
+    if (!name) return {};
+    const uint16_t count = be16(d + name + 2), strings = be16(d + name + 4);
+    std::string mac;
+    for (uint32_t i = 0; i < count; ++i) {
+        const size_t rec = size_t(name) + 6 + size_t(i) * 12;
+        if (rec + 12 > n) break;
+        const uint16_t platform = be16(d + rec), id = be16(d + rec + 6);
+        const uint16_t len = be16(d + rec + 8), off = be16(d + rec + 10);
+        const size_t at = size_t(name) + strings + off;
+        if (id != 1 || at + len > n) continue;
+        std::string out;
+        if (platform == 3) {
+            for (size_t k = 0; k + 1 < len; k += 2) out.push_back(d[at + k] == 0 ? char(d[at + k + 1]) : '?');
+            return out;
+        }
+        if (platform == 1 && mac.empty()) mac.assign(reinterpret_cast<const char*>(d + at), len);
+    }
+    return mac;
+}
+
+// Face offsets of a collection, or {0} for a single font.
+std::vector<uint32_t> faceOffsets(const uint8_t* d, size_t n) {
+    std::vector<uint32_t> faces;
+    if (n >= 12 && std::memcmp(d, "ttcf", 4) == 0) {
+        const uint32_t count = be32(d + 8);
+        for (uint32_t i = 0; i < count && i < 256 && 12 + size_t(i) * 4 + 4 <= n; ++i) faces.push_back(be32(d + 12 + i * 4));
+    } else {
+        faces.push_back(0);
+    }
+    return faces;
+}
+
 }  // namespace
 
 FontLibrary::FontLibrary(std::string assetRoot) : root_(std::move(assetRoot)) {
@@ -111,8 +143,10 @@ FontLibrary::FontLibrary(std::string assetRoot) : root_(std::move(assetRoot)) {
 }
 
 FontLibrary::~FontLibrary() {
-    for (auto& [key, o] : open_)
-        if (o.font) TTF_CloseFont(o.font);
+    for (auto& [key, o] : open_) {
+        if (o.draw) TTF_CloseFont(o.draw);
+        if (o.plain) TTF_CloseFont(o.plain);
+    }
     for (auto& [path, m] : mappings_)
         if (m.data) munmap(m.data, m.size);
     TTF_Quit();
@@ -170,30 +204,25 @@ FontFace FontLibrary::faceFor(const std::string& fontName) {
 void FontLibrary::findCjkFaces() {
     cjkScanned_ = true;
     // The collection's face order is the font vendor's business: find the faces by family name
-    // ("Noto Sans CJK SC" / "JP" / "KR"), taking proportional faces before the mono ones.
+    // ("Noto Sans CJK SC" / "JP" / "KR"), proportional faces before the mono ones. The names
+    // are read from the file's tables: opening each face through FreeType would take ~4 ms each.
     std::string path = locate(kCjkFile);
-    if (path.empty()) return;
+    const Mapping* m = path.empty() ? nullptr : mapWithHeadroom(path);
+    if (!m) return;
+    const auto* d = static_cast<const uint8_t*>(m->data);
+    const std::vector<uint32_t> faces = faceOffsets(d, m->size);
     const char* const suffix[3] = {" SC", " JP", " KR"};
     bool found[3] = {false, false, false};
-    TTF_Font* first = TTF_OpenFontIndex(path.c_str(), 12, 0);
-    if (!first) return;
-    long faces = TTF_FontFaces(first);
-    TTF_CloseFont(first);
-    for (long i = 0; i < faces && i < 64; ++i) {
-        TTF_Font* f = TTF_OpenFontIndex(path.c_str(), 12, i);
-        if (!f) continue;
-        const char* family = TTF_FontFaceFamilyName(f);
-        std::string fam = family ? family : "";
-        if (fam.find("Mono") == std::string::npos) {
-            for (int k = 0; k < 3; ++k) {
-                size_t n = std::strlen(suffix[k]);
-                if (!found[k] && fam.size() >= n && fam.compare(fam.size() - n, n, suffix[k]) == 0) {
-                    cjkIndex_[k] = i;
-                    found[k] = true;
-                }
+    for (size_t i = 0; i < faces.size(); ++i) {
+        const std::string fam = familyName(d, m->size, faces[i]);
+        if (fam.find("Mono") != std::string::npos) continue;
+        for (int k = 0; k < 3; ++k) {
+            const size_t n = std::strlen(suffix[k]);
+            if (!found[k] && fam.size() >= n && fam.compare(fam.size() - n, n, suffix[k]) == 0) {
+                cjkIndex_[k] = long(i);
+                found[k] = true;
             }
         }
-        TTF_CloseFont(f);
     }
 }
 
@@ -213,33 +242,48 @@ FontFace FontLibrary::fallback(FontFallback which) {
     return face;
 }
 
-const FontLibrary::Opened& FontLibrary::openFace(const FontFace& face, int pixelSize) {
-    static const Opened none;
-    if (face.path.empty()) return none;
-    auto key = std::make_pair(face, pixelSize);
-    auto it = open_.find(key);
-    if (it != open_.end()) return it->second;
-    Opened o;  // a font that cannot be read is remembered too: not tried again at every label
-    // Size in points at SDL_ttf's 72 dpi: one point is one pixel.
-    if (TTF_Font* plain = TTF_OpenFontIndex(face.path.c_str(), pixelSize, face.index)) {
-        o.metrics = {TTF_FontAscent(plain), -TTF_FontDescent(plain), TTF_FontLineSkip(plain)};
-        TTF_CloseFont(plain);
-        const Mapping* m = mapWithHeadroom(face.path);
+FontLibrary::Opened* FontLibrary::openFace(const FontFace& face, int pixelSize) {
+    if (face.path.empty()) return nullptr;
+    Opened& o = open_[face];
+    if (o.failed) return nullptr;  // not tried again at every label
+    if (!o.plain) {
+        // Size in points at SDL_ttf's 72 dpi: one point is one pixel.
+        o.plain = TTF_OpenFontIndex(face.path.c_str(), pixelSize, face.index);
+        const Mapping* m = o.plain ? mapWithHeadroom(face.path) : nullptr;
         if (m && m->size <= size_t(INT32_MAX))
-            o.font = TTF_OpenFontIndexRW(SDL_RWFromConstMem(m->data, int(m->size)), 1, pixelSize, face.index);
-    }
-    if (!o.font) {
-        if (reported_.insert(face.path).second)
-            std::fprintf(stderr, "render: cannot read font %s: %s\n", face.path.c_str(), TTF_GetError());
-    } else {
+            o.draw = TTF_OpenFontIndexRW(SDL_RWFromConstMem(m->data, int(m->size)), 1, pixelSize, face.index);
+        if (!o.draw) {
+            if (reported_.insert(face.path).second)
+                std::fprintf(stderr, "render: cannot read font %s: %s\n", face.path.c_str(), TTF_GetError());
+            if (o.plain) TTF_CloseFont(o.plain);
+            o.plain = nullptr;
+            o.failed = true;
+            return nullptr;
+        }
         // Light hinting keeps outlines close to the design at small sizes.
-        TTF_SetFontHinting(o.font, TTF_HINTING_LIGHT);
+        TTF_SetFontHinting(o.draw, TTF_HINTING_LIGHT);
+        o.drawSize = o.plainSize = pixelSize;
     }
-    return open_.emplace(key, o).first->second;
+    return &o;
 }
 
-TTF_Font* FontLibrary::open(const FontFace& face, int pixelSize) { return openFace(face, pixelSize).font; }
+TTF_Font* FontLibrary::open(const FontFace& face, int pixelSize) {
+    Opened* o = openFace(face, pixelSize);
+    if (!o) return nullptr;
+    if (o->drawSize != pixelSize && TTF_SetFontSize(o->draw, pixelSize) == 0) o->drawSize = pixelSize;
+    return o->drawSize == pixelSize ? o->draw : nullptr;
+}
 
-FontMetrics FontLibrary::metrics(const FontFace& face, int pixelSize) { return openFace(face, pixelSize).metrics; }
+FontMetrics FontLibrary::metrics(const FontFace& face, int pixelSize) {
+    auto key = std::make_pair(face, pixelSize);
+    if (auto it = metrics_.find(key); it != metrics_.end()) return it->second;
+    Opened* o = openFace(face, pixelSize);
+    if (!o) return {};
+    if (o->plainSize != pixelSize && TTF_SetFontSize(o->plain, pixelSize) == 0) o->plainSize = pixelSize;
+    if (o->plainSize != pixelSize) return {};
+    FontMetrics m{TTF_FontAscent(o->plain), -TTF_FontDescent(o->plain), TTF_FontLineSkip(o->plain)};
+    metrics_.emplace(key, m);
+    return m;
+}
 
 }  // namespace engine

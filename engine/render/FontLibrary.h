@@ -44,20 +44,24 @@ public:
     // Unknown or missing fonts give the general fallback.
     FontFace faceFor(const std::string& fontName);
     FontFace fallback(FontFallback which);
-    // The font at `pixelSize` (points at design scale), opened once and kept; null when the
-    // file cannot be read (logged once per file).
+    // The font at `pixelSize` (points at design scale); null when the file cannot be read
+    // (logged once per file). One SDL_ttf font is kept per face and set to the size asked for,
+    // since opening a face is slow (milliseconds for the CJK collection) and changing its size
+    // is not: the pointer stays valid, at this size until the face is asked for at another.
     //
-    // SDL_ttf cuts every glyph off at the face's ascent and descent, and marks above the
-    // Devanagari headline or Arabic vowel signs rise beyond them. The drawing font is therefore
-    // opened from a private copy-on-write mapping of the file whose vertical metrics are raised
-    // by half an em each way; lay lines out with metrics(), which are the face's own.
+    // SDL_ttf cuts every glyph off at the face's ascent and descent, and stacked accents rise
+    // beyond them. The drawing font is therefore opened from a private copy-on-write mapping of
+    // the file whose vertical metrics are raised by half an em each way; lay lines out with
+    // metrics(), which are the face's own.
     TTF_Font* open(const FontFace& face, int pixelSize);
     FontMetrics metrics(const FontFace& face, int pixelSize);
 
 private:
     struct Opened {
-        TTF_Font* font = nullptr;
-        FontMetrics metrics;
+        TTF_Font* draw = nullptr;   // with headroom
+        TTF_Font* plain = nullptr;  // as the file has it: metrics only
+        int drawSize = 0, plainSize = 0;
+        bool failed = false;
     };
     struct Mapping {
         void* data = nullptr;
@@ -65,13 +69,14 @@ private:
     };
     std::string locate(const std::string& file) const;
     void findCjkFaces();
-    const Opened& openFace(const FontFace& face, int pixelSize);
+    Opened* openFace(const FontFace& face, int pixelSize);
     const Mapping* mapWithHeadroom(const std::string& path);
 
     std::string root_;
     bool cjkScanned_ = false;
     long cjkIndex_[3] = {0, 0, 0};  // Chinese (SC), Japanese, Korean
-    std::map<std::pair<FontFace, int>, Opened> open_;
+    std::map<FontFace, Opened> open_;
+    std::map<std::pair<FontFace, int>, FontMetrics> metrics_;
     std::map<std::string, Mapping> mappings_;
     std::set<std::string> reported_;
 };

@@ -397,6 +397,14 @@ TEST_F(Text, LargerSizeGivesTallerLines) {
     auto big = text_.layout("Balloon", style("Cars", 40));
     EXPECT_NEAR(double(big.height) / small.height, 2.0, 0.2);
     EXPECT_NEAR(double(big.width) / small.width, 2.0, 0.2);
+    // One font object serves every size of a face: switching back gives the same pixels.
+    auto first = text_.render("Balloon 气球", style("Cars", 20));
+    text_.render("Balloon 气球", style("Cars", 40));
+    text_.clearCache();
+    auto again = text_.render("Balloon 气球", style("Cars", 20));
+    ASSERT_TRUE(first && again);
+    EXPECT_NE(first.get(), again.get());
+    EXPECT_EQ(first->pixels(), again->pixels());
 }
 
 }  // namespace
