@@ -259,11 +259,12 @@ TEST_F(ServicesAudioMixer, ChannelsAreAddedAsNeededAndIdsStayFresh) {
 }
 
 TEST_F(ServicesAudioMixer, PausedEffectsDoNotEndAndResumeToTheEnd) {
-    svctest::writeWav(dir / "medium.wav", 0.3);
+    // Long enough that a busy machine cannot let it finish between play and pause.
+    svctest::writeWav(dir / "medium.wav", 1.0);
     unsigned id = mixer->playEffect("medium.wav");
     mixer->pauseAllEffects();
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));  // over twice the clip's length
-    EXPECT_TRUE(mixer->isEffectPlaying(id)) << "a paused 0.3 s clip ended";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1300));  // longer than the clip
+    EXPECT_TRUE(mixer->isEffectPlaying(id)) << "a paused 1 s clip ended";
     mixer->resumeAllEffects();
     EXPECT_TRUE(waitFor([&] { return !mixer->isEffectPlaying(id); }));
 }
