@@ -131,14 +131,19 @@ void ActionManager::update(double dt) {
     // Sizes are read afresh: actions and entries added during the pass are stamped with this
     // frame and skipped until the next one.
     for (std::size_t i = 0; i < entries_.size(); ++i) {
-        // Fetch ahead in stages, each reading only what the stage before fetched: the entry
-        // 16 on, then its first action and node, then that action's parts, two levels down.
+        // Fetch ahead in stages, each reading only what an earlier stage fetched: the entry 20
+        // on, then its action list and node, then its first action, then that action's parts
+        // two levels down. A step then finds its memory in cache instead of waiting on it.
         const std::size_t n = entries_.size();
-        if (i + 16 < n) __builtin_prefetch(entries_[i + 16]);
+        if (i + 20 < n) __builtin_prefetch(entries_[i + 20]);
+        if (i + 16 < n) {
+            const ActionEntry* f = entries_[i + 16];
+            __builtin_prefetch(f->actions.data());
+            fetch(f->target, 3);
+        }
         if (i + 12 < n) {
             const ActionEntry* f = entries_[i + 12];
             if (!f->actions.empty()) fetch(f->actions[0], 2);
-            fetch(f->target, 3);
         }
         if (i + 8 < n) {
             const ActionEntry* f = entries_[i + 8];
