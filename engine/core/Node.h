@@ -116,6 +116,9 @@ public:
     Node* getSceneRoot() const;
 
     // --- actions -----------------------------------------------------------------------------
+    // Actions and timers of a node that is not in a running scene wait (paused) until it
+    // enters one; leaving the scene pauses them again, cleanup ends them. A running action keeps
+    // its node alive.
     Action* runAction(Action* action);
     void stopAllActions();
     void stopAction(Action* action);
