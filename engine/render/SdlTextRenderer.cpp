@@ -251,10 +251,16 @@ public:
             breakLines(a, b, boxWidth, lines);
             if (lines.size() == before) lines.push_back({a, a});  // an empty paragraph is an empty line
         }
-        // One line height and baseline for all lines, from every font the text uses.
+        // One line height and baseline for all lines, from the style's font and every font that
+        // draws a character (fonts only asked whether they have one do not count).
+        std::vector<bool> used(slots_.size(), false);
+        if (!used.empty()) used[0] = true;  // the style's font, always the first slot
+        for (uint8_t f : font_)
+            if (f < used.size()) used[f] = true;
         int ascent = 0, descent = 0, skip = 0;
-        for (const Slot& s : slots_) {
-            if (!s.font) continue;
+        for (size_t k = 0; k < slots_.size(); ++k) {
+            const Slot& s = slots_[k];
+            if (!s.font || !used[k]) continue;
             ascent = std::max(ascent, s.metrics.ascent);
             descent = std::max(descent, s.metrics.descent);
             skip = std::max(skip, s.metrics.lineSkip);
