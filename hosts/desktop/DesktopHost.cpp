@@ -54,6 +54,7 @@ public:
         // Tear the game down while the GL context and every engine service still exist.
         engine::Director::getInstance().reset();
         engine::Director::getInstance().setRenderer(nullptr);
+        engine::Audio::instance().useSilence();  // close the mixer while SDL is still up
         renderer_.reset();
         if (context_) SDL_GL_DeleteContext(context_);
         if (window_) SDL_DestroyWindow(window_);
