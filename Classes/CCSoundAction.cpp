@@ -1,0 +1,36 @@
+#include "Classes/CCSoundAction.h"
+
+#include "engine/audio/Audio.h"
+
+CCSoundAction* CCSoundAction::create(const std::string& fileName, float duration) {
+    auto* action = new CCSoundAction();
+    if (!action->initWithFileName(fileName, duration)) {
+        action->release();
+        return nullptr;
+    }
+    action->autorelease();
+    return action;
+}
+
+bool CCSoundAction::initWithFileName(const std::string& fileName, float duration) {
+    if (!initWithDuration(duration)) return false;
+    fileName_ = fileName;
+    return true;
+}
+
+void CCSoundAction::startWithTarget(engine::Node* target) {
+    ActionInterval::startWithTarget(target);
+    id_ = engine::Audio::instance().playEffect(fileName_, false);
+    playing_ = true;
+}
+
+void CCSoundAction::stop() {
+    ActionInterval::stop();
+    // Cut only what this run started: a clip that was never started has nothing to stop.
+    if (!playing_) return;
+    playing_ = false;
+    engine::Audio::instance().stopEffect(id_);
+}
+
+CCSoundAction* CCSoundAction::reverse() const { return create(fileName_, getDuration()); }
+CCSoundAction* CCSoundAction::clone() const { return create(fileName_, getDuration()); }
