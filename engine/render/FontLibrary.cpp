@@ -202,13 +202,13 @@ FontFace FontLibrary::faceFor(const std::string& fontName) {
 }
 
 void FontLibrary::findCjkFaces() {
-    cjkScanned_ = true;
     // The collection's face order is the font vendor's business: find the faces by family name
     // ("Noto Sans CJK SC" / "JP" / "KR"), proportional faces before the mono ones. The names
     // are read from the file's tables: opening each face through FreeType would take ~4 ms each.
     std::string path = locate(kCjkFile);
     const Mapping* m = path.empty() ? nullptr : mapWithHeadroom(path);
-    if (!m) return;
+    if (!m) return;  // looked for again later: the asset root may not be set yet
+    cjkScanned_ = true;
     const auto* d = static_cast<const uint8_t*>(m->data);
     const std::vector<uint32_t> faces = faceOffsets(d, m->size);
     const char* const suffix[3] = {" SC", " JP", " KR"};

@@ -10,6 +10,7 @@
 
 #include "engine/render/FontLibrary.h"
 #include "engine/render/SdlTextRenderer.h"
+#include "engine/storage/FileUtils.h"
 #include "render_support.h"
 
 using namespace engine;
@@ -80,6 +81,21 @@ TEST_F(Text, FontNamesMapToBundledFiles) {
     EXPECT_EQ(fileOf(fonts_.faceFor("Comic Sans")), "fallback-general.ttf");
     EXPECT_EQ(fileOf(fonts_.faceFor("nowhere.ttf")), "fallback-general.ttf");
     EXPECT_EQ(fileOf(fonts_.faceFor("")), "fallback-general.ttf");
+}
+
+// Without an explicit root the fonts are found through the asset search paths, which a host
+// may set after making the library.
+TEST_F(Text, FontsAreFoundThroughSearchPathsSetLater) {
+    auto& files = FileUtils::instance();
+    const auto saved = files.searchPaths();
+    files.setSearchPaths({"/nonexistent-assets"});
+    FontLibrary lib;
+    EXPECT_EQ(lib.fallback(FontFallback::Chinese).path, "");
+    files.setSearchPaths({root_->string()});
+    EXPECT_EQ(fileOf(lib.faceFor("Cars")), "Cars.ttf");
+    EXPECT_EQ(familyOf(lib, lib.fallback(FontFallback::Chinese)), "Noto Sans CJK SC");
+    EXPECT_EQ(familyOf(lib, lib.fallback(FontFallback::Korean)), "Noto Sans CJK KR");
+    files.setSearchPaths(saved);
 }
 
 // The collection holds one face per language; each language gets its own regional glyphs.
