@@ -242,6 +242,9 @@ public:
 
     bool empty() const { return cps_.empty(); }
     int pixelSize() const { return px_; }
+    bool hasAnyFont() const {
+        return std::any_of(slots_.begin(), slots_.end(), [](const Slot& s) { return s.font != nullptr; });
+    }
 
     void run(const TextStyle& style, SdlTextRenderer::Layout& out) {
         const int boxWidth = boxPixels(style.box.width);
@@ -610,6 +613,9 @@ RefPtr<Texture> SdlTextRenderer::render(const std::string& utf8, const TextStyle
     std::string name = "text:" + utf8.substr(0, 40);
     RefPtr<Texture> tex(Texture::create(std::move(name), W, outH, std::move(rgba)));
 
+    // Without any font (asset root not set yet, fonts missing) the blank texture is not kept:
+    // the next request tries again.
+    if (!l.hasAnyFont()) return tex;
     const size_t bytes = size_t(W) * size_t(outH) * 4;
     lru_.push_front({key, tex, bytes});
     index_[key] = lru_.begin();

@@ -158,6 +158,7 @@ TEST_F(Text, MissingGlyphsAreCounted) {
     auto tex = bare.render("abc", style("Cars", 20));
     ASSERT_TRUE(tex);  // still a texture: the label keeps a size, it just shows nothing
     EXPECT_EQ(ink(*tex), 0);
+    EXPECT_EQ(bare.cacheEntries(), 0u);  // not kept: fonts may appear later
 }
 
 // Arabic is shaped (letters join: a run of three behs is narrower than three isolated ones)
