@@ -4,6 +4,7 @@
 
 #include "Classes/DeviceLanguage.h"
 #include "Classes/GoogleAnalytics.h"
+#include "Classes/LevelTable.h"
 #include "Classes/SharedState.h"
 #include "Classes/SplashScreen.h"
 #include "Classes/demoClass.h"
@@ -59,7 +60,23 @@ bool AppDelegate::applicationDidFinishLaunching() {
     store.setBoolForKey(StoredKey::Ad_Gravity_Bottom, true);
     store.flush();
 
-    director.runWithScene(SplashScreen::scene());
+    if (engine::Scene* level = firstLevel_ ? experimentScene(firstLevel_) : nullptr) {
+        // As the instruction popup leaves a level: the level chosen, the conclusion mode set,
+        // play time from zero, the menu music back.
+        Running_View = firstLevel_;
+        isOpenConlusion = true;
+        ViewTime = 0;
+        auto& audio = engine::Audio::instance();
+        if (sound_flag == 1) {
+            audio.stopBackgroundMusic();
+            audio.playBackgroundMusic("MAIN SCREEN.ogg", true);
+        }
+        audio.setBackgroundMusicVolume(sound_flag == 1 ? 0.3f : 0.0f);
+        demoClass::YEVPromotion_HideMoreButton();
+        director.runWithScene(level);
+    } else {
+        director.runWithScene(SplashScreen::scene());
+    }
     return true;
 }
 

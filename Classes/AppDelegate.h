@@ -6,6 +6,12 @@ public:
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+
+    // 1-10: the launch opens this level's experiment instead of the splash (0: the splash).
+    void setFirstLevel(int level) { firstLevel_ = level; }
+
+private:
+    int firstLevel_ = 0;
 };
 
 // True for the ten tall-phone window sizes, compared exactly.

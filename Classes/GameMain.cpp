@@ -13,7 +13,9 @@ namespace {
 AppDelegate* g_delegate = nullptr;
 }  // namespace
 
-void surfaceCreated(int width, int height) {
+void surfaceCreated(int width, int height) { surfaceCreatedAtLevel(width, height, 0); }
+
+void surfaceCreatedAtLevel(int width, int height, int level) {
     auto& director = engine::Director::getInstance();
     if (g_delegate) {
         // GL state is the renderer's to rebuild (the host told it); every texture keeps its
@@ -23,6 +25,7 @@ void surfaceCreated(int width, int height) {
     }
     director.setWindowSize(width, height);
     g_delegate = new AppDelegate();
+    g_delegate->setFirstLevel(level);
     g_delegate->run();
 }
 

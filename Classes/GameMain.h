@@ -11,6 +11,9 @@ namespace GameMain {
 // and "event_come_to_foreground" is posted; no scene is rebuilt.
 // The caller's renderer has already dropped its GL objects by then.
 void surfaceCreated(int width, int height);
+// The same first surface, but skipping the front screens: the launch runs, then level `level`'s
+// experiment opens as if its instruction had just ended (the driver's --level).
+void surfaceCreatedAtLevel(int width, int height, int level);
 bool launched();
 void enteredBackground();
 void willEnterForeground();

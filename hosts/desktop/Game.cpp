@@ -14,7 +14,7 @@ GameHooks makeGame() {
         static engine::RecordingHostBridge bridge;
         bridge.setLanguageCode(env.language);
         engine::HostBridge::install(&bridge);
-        GameMain::surfaceCreated(env.windowWidth, env.windowHeight);
+        GameMain::surfaceCreatedAtLevel(env.windowWidth, env.windowHeight, env.level);
     };
     g.enteredBackground = [] { GameMain::enteredBackground(); };
     g.willEnterForeground = [] { GameMain::willEnterForeground(); };

@@ -107,6 +107,19 @@ TEST_F(GameRun, StoredLanguageChoiceIsToldTwiceOnTheNextLaunch) {
     for (const auto& l : told) EXPECT_NE(l.find("\"arg\":\"6\""), std::string::npos) << l;
 }
 
+TEST_F(GameRun, LevelOptionSkipsTheFrontScreens) {
+    auto r = run("--headless --level 3 --until 0.5 --trace t.jsonl");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string trace = read("t.jsonl");
+    auto scenes = linesWith(trace, "\"ev\":\"scene\"");
+    ASSERT_EQ(scenes.size(), 1u) << trace;
+    EXPECT_EQ(scenes[0].find("SplashScreen"), std::string::npos) << scenes[0];
+    auto music = linesWith(trace, "\"ev\":\"music\"");
+    ASSERT_EQ(music.size(), 1u);
+    EXPECT_NE(music[0].find("\"file\":\"MAIN SCREEN.ogg\",\"loop\":true"), std::string::npos);
+    EXPECT_EQ(linesWith(trace, "\"music_volume\",\"v\":0.3").size(), 1u);
+}
+
 TEST_F(DriverRun, UntilTraceAndScreenshotFromTheCommandLine) {
     auto r = run("--headless --until 3 --trace t.jsonl --screenshot 2:s.png");
     ASSERT_EQ(r.status, 0) << r.err;

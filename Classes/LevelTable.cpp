@@ -1,0 +1,64 @@
+#include "Classes/LevelTable.h"
+
+#include <iterator>
+
+#include "Classes/DesignCanvas.h"
+#include "engine/core/Create.h"
+#include "engine/core/Director.h"
+#include "engine/nodes/Label.h"
+#include "engine/nodes/LayerColor.h"
+
+namespace {
+
+constexpr LevelInfo kLevels[] = {
+    {"phase8_balloon_blaster", "first8", "first sentence8.ogg", "last8", "last sentence8.ogg", 10},
+    {"phase10_PoppingBalloons", "first10", "first sentence10.ogg", "last10", "last sentence10.ogg", 10},
+    {"phase3_balloon_Inflate", "first3", "first sentence3.ogg", "last3", "last sentence3.mp3", 12},
+    {"phase4_ballon_in_hotcold_water", "first4", "first sentence4.ogg", "last4", "last sentence4.ogg", 10},
+    {"phase5_Flying_balloon", "first5", "first sentence5.ogg", "last5", "last sentence5.ogg", 10},
+    {"Phase6_Baloon_onNailBed", "first6", "first sentence6.ogg", "last6", "last sentence6.ogg", 10},
+    {"phase7_ballon_air_pressure_experiment", "first7", "first sentence7.ogg", "last7", "last sentence7.ogg", 10},
+    {"phase1_balloon_inBottle", "first1", "first sentence1.mp3", "last1", "last sentence1.mp3", 10},
+    {"phase9_ballacing_ballon", "first9", "first sentence9.ogg", "last9", "last sentence9.ogg", 10},
+    {"phase2_fire_water_balloon", "first2", "first sentence2.ogg", "last2", "last sentence2.ogg", 10},
+};
+
+// Stands where an experiment is not built yet, and says so on screen.
+class ExperimentStandIn : public engine::LayerColor {
+public:
+    bool init() override {
+        engine::Size win = engine::Director::getInstance().getWinSize();
+        if (!initWithColor({61, 44, 82, 255}, win.width, win.height)) return false;
+        auto* title = engine::Label::create(std::string("Level ") + std::to_string(level_) + ": " + info_->experimentClass,
+                                            "Arial Rounded MT Bold", 36);
+        title->setPosition(DesignCanvas::point(512, 420));
+        addChild(title);
+        auto* note = engine::Label::create("This experiment is still being built.", "Arial Rounded MT Bold", 28);
+        note->setPosition(DesignCanvas::point(512, 340));
+        note->setColor({255, 210, 63});
+        addChild(note);
+        return true;
+    }
+    std::string typeName() const override { return "ExperimentStandIn"; }
+
+private:
+    friend struct engine::CreateAccess;
+    ExperimentStandIn(int level, const LevelInfo* info) : level_(level), info_(info) {}
+    int level_;
+    const LevelInfo* info_;
+};
+
+}  // namespace
+
+const LevelInfo* levelInfo(int level) {
+    if (level < 1 || level > int(std::size(kLevels))) return nullptr;
+    return &kLevels[level - 1];
+}
+
+engine::Scene* experimentScene(int level) {
+    const LevelInfo* info = levelInfo(level);
+    if (!info) return nullptr;
+    auto* scene = engine::Scene::create();
+    if (auto* layer = engine::createAndInit<ExperimentStandIn>(level, info)) scene->addChild(layer);
+    return scene;
+}
