@@ -4,6 +4,7 @@
 // replaces whatever the hand was doing. Positions are window points.
 #include <vector>
 
+#include "engine/core/Create.h"
 #include "engine/core/Scene.h"
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/Sprite.h"
@@ -33,6 +34,10 @@ public:
     void touchesBegan(const std::vector<engine::Touch*>& touches) override;
     void touchesMoved(const std::vector<engine::Touch*>& touches) override;
     void touchesEnded(const std::vector<engine::Touch*>& touches) override;
+
+protected:
+    friend struct engine::CreateAccess;
+    HintAnimation() = default;
 
 private:
     void recordTouch(const std::vector<engine::Touch*>& touches);

@@ -4,6 +4,7 @@
 // screen turns the sum into stars. Its coin and label sit far above the window, never seen.
 #include <vector>
 
+#include "engine/core/Create.h"
 #include "engine/core/Scene.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Layer.h"
@@ -32,6 +33,10 @@ public:
     void touchesBegan(const std::vector<engine::Touch*>& touches) override;
     void touchesMoved(const std::vector<engine::Touch*>& touches) override;
     void touchesEnded(const std::vector<engine::Touch*>& touches) override;
+
+protected:
+    friend struct engine::CreateAccess;
+    LabelCoins() = default;
 
 private:
     void recordTouch(const std::vector<engine::Touch*>& touches);

@@ -4,6 +4,7 @@
 // pending at a time; a call made while one waits changes its kind and point, not its time.
 #include <vector>
 
+#include "engine/core/Create.h"
 #include "engine/core/Scene.h"
 #include "engine/nodes/Layer.h"
 
@@ -22,6 +23,10 @@ public:
     void touchesBegan(const std::vector<engine::Touch*>& touches) override;
     void touchesMoved(const std::vector<engine::Touch*>& touches) override;
     void touchesEnded(const std::vector<engine::Touch*>& touches) override;
+
+protected:
+    friend struct engine::CreateAccess;
+    ParticleSetup() = default;
 
 private:
     void playBurst();
