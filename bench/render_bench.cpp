@@ -6,8 +6,11 @@
 #include <benchmark/benchmark.h>
 #include <GLES2/gl2.h>
 
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <random>
 
 #include "engine/core/Scene.h"
@@ -19,6 +22,29 @@
 #include "tests/engine/render_support.h"
 
 using namespace engine;
+
+// C++ heap allocations are counted, so a benchmark can show that a warm frame makes none (Mesa
+// allocates with malloc and is not counted).
+namespace {
+std::atomic<uint64_t> g_allocations{0};
+}
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -64,11 +90,14 @@ Stage& stage(bool interleaved) {
 void BM_BuildDrawList(benchmark::State& state) {
     Stage& s = stage(state.range(0) != 0);
     DrawList list;
+    s.scene->visit(list, AffineTransform::identity(), 1.0f);  // warm: buffers at their size
+    const uint64_t before = g_allocations.load();
     for (auto _ : state) {
         list.clear();
         s.scene->visit(list, AffineTransform::identity(), 1.0f);
         benchmark::DoNotOptimize(list.vertices().data());
     }
+    state.counters["allocs_per_frame"] = double(g_allocations.load() - before) / double(state.iterations());
     state.counters["batches"] = double(list.batches().size());
     state.counters["sprites"] = kSprites;
 }
@@ -85,10 +114,12 @@ void BM_SubmitAndRasterise(benchmark::State& state) {
     s.scene->visit(list, AffineTransform::identity(), 1.0f);
     renderer.render(list, {float(kW), float(kH)}, kW, kH);  // uploads the textures once
     glFinish();
+    const uint64_t before = g_allocations.load();
     for (auto _ : state) {
         renderer.render(list, {float(kW), float(kH)}, kW, kH);
         glFinish();
     }
+    state.counters["allocs_per_frame"] = double(g_allocations.load() - before) / double(state.iterations());
     state.counters["draw_calls"] = renderer.lastDrawCalls();
     state.counters["sprites"] = kSprites;
 }
