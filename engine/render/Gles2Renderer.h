@@ -43,7 +43,8 @@ public:
     std::size_t residentTextures() const { return resident_.size(); }
     // Textures uploaded since construction (for tests: a re-created surface uploads again).
     uint64_t uploads() const { return uploads_; }
-    // False when the program could not be built; render() then only clears.
+    // True once the first render() has built the program; false before, and when it could not
+    // be built (render() then only clears).
     bool ready() const { return program_ != 0; }
 
 private:
