@@ -40,9 +40,6 @@ public:
     virtual Action* reverse() const { return nullptr; }
 
     Node* getTarget() const { return target_; }
-    // The part a composite will step into on its next tick (null for plain actions); the
-    // manager follows these links a few nodes ahead to fetch memory before it is needed.
-    const Action* nextPart() const { return next_; }
     int getTag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
     // True while the action manager runs it on a node.
@@ -51,7 +48,6 @@ public:
 protected:
     Action() = default;
     Node* target_ = nullptr;
-    const Action* next_ = nullptr;
 
 private:
     friend class ActionManager;

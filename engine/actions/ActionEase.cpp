@@ -34,7 +34,6 @@ float pinned(float t, F f) {
 bool ActionEase::initWithAction(ActionInterval* action) {
     if (!action) return false;
     inner_ = action;
-    next_ = action;
     duration_ = action->durationSeconds();
     return true;
 }

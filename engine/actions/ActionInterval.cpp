@@ -292,7 +292,6 @@ void Sequence::enterPart(std::size_t index) {
     } else {
         cur_ = nullptr;
     }
-    next_ = cur_;
 }
 
 void Sequence::startWithTarget(Node* target) {
@@ -426,7 +425,6 @@ Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
     if (!action) return nullptr;
     auto* r = new Repeat();
     r->inner_ = action;
-    r->next_ = action;
     r->times_ = times;
     r->duration_ = action->durationSeconds() * double(times);
     return autoreleased(r);
@@ -489,7 +487,6 @@ RepeatForever* RepeatForever::create(ActionInterval* action) {
     if (!action) return nullptr;
     auto* r = new RepeatForever();
     r->inner_ = action;
-    r->next_ = action;
     r->innerDuration_ = action->durationSeconds();
     return autoreleased(r);
 }
@@ -503,7 +500,7 @@ void RepeatForever::startWithTarget(Node* target) {
 
 void RepeatForever::step(double dt) {
     elapsed_ += dt;
-    updateTime(elapsed_);
+    RepeatForever::updateTime(elapsed_);
 }
 
 void RepeatForever::updateTime(double time) {

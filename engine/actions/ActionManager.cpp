@@ -6,14 +6,6 @@
 
 namespace engine {
 
-namespace {
-// Actions and nodes span two or three cache lines; fetch the ones a step reads.
-inline void fetch(const void* p, int lines) {
-    if (!p) return;
-    for (int k = 0; k < lines; ++k) __builtin_prefetch(static_cast<const char*>(p) + 64 * k);
-}
-}  // namespace
-
 ActionManager::~ActionManager() { removeAll(); }
 
 ActionEntry* ActionManager::entryFor(Node* target) {
@@ -131,29 +123,6 @@ void ActionManager::update(double dt) {
     // Sizes are read afresh: actions and entries added during the pass are stamped with this
     // frame and skipped until the next one.
     for (std::size_t i = 0; i < entries_.size(); ++i) {
-        // Fetch ahead in stages, each reading only what an earlier stage fetched: the entry 20
-        // on, then its action list and node, then its first action, then that action's parts
-        // two levels down. A step then finds its memory in cache instead of waiting on it.
-        const std::size_t n = entries_.size();
-        if (i + 20 < n) __builtin_prefetch(entries_[i + 20]);
-        if (i + 16 < n) {
-            const ActionEntry* f = entries_[i + 16];
-            __builtin_prefetch(f->actions.data());
-            fetch(f->target, 3);
-        }
-        if (i + 12 < n) {
-            const ActionEntry* f = entries_[i + 12];
-            if (!f->actions.empty()) fetch(f->actions[0], 2);
-        }
-        if (i + 8 < n) {
-            const ActionEntry* f = entries_[i + 8];
-            if (!f->actions.empty() && f->actions[0]) fetch(f->actions[0]->nextPart(), 2);
-        }
-        if (i + 4 < n) {
-            const ActionEntry* f = entries_[i + 4];
-            if (!f->actions.empty() && f->actions[0] && f->actions[0]->nextPart())
-                fetch(f->actions[0]->nextPart()->nextPart(), 2);
-        }
         ActionEntry* e = entries_[i];
         if (e->dead || e->paused) continue;
         for (std::size_t j = 0; j < e->actions.size(); ++j) {

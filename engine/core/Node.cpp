@@ -17,14 +17,6 @@ uint64_t g_nextArrival = 1;
 ActionManager& actions() { return *Director::getInstance().getActionManager(); }
 Scheduler& scheduler() { return *Director::getInstance().getScheduler(); }
 
-// Long child lists: fetch a node's transform lines a few children ahead of the walk.
-inline void prefetchNode(const Node* n) {
-    const char* p = reinterpret_cast<const char*>(n);
-    __builtin_prefetch(p);
-    __builtin_prefetch(p + 64);
-    __builtin_prefetch(p + 128);
-}
-
 bool zLess(const Node* a, const Node* b) {
     if (a->getZOrder() != b->getZOrder()) return a->getZOrder() < b->getZOrder();
     return a->arrivalOrder() < b->arrivalOrder();
@@ -205,10 +197,9 @@ void Node::setRotation(float degrees) {
         cosR_ = kCos[k];
         sinR_ = kSin[k];
     } else {
-        // Reduce in double first so large angles (many turns) keep float precision.
-        double r = std::fmod(double(degrees), 360.0) * (3.14159265358979323846 / 180.0);
-        cosR_ = std::cos(float(r));
-        sinR_ = std::sin(float(r));
+        float r = degrees * (3.14159265358979323846f / 180.0f);
+        cosR_ = std::cos(r);
+        sinR_ = std::sin(r);
     }
     setTransformDirty();
 }
@@ -360,10 +351,7 @@ void Node::visit(DrawList& out, const AffineTransform& parentToWorld, float pare
     std::size_t i = 0, n = children_.size();
     for (; i < n && children_[i]->zOrder_ < 0; ++i) children_[i]->visit(out, world_, childAlpha);
     draw(out, world_, alpha);
-    for (; i < n; ++i) {
-        if (i + 6 < n) prefetchNode(children_[i + 6]);
-        children_[i]->visit(out, world_, childAlpha);
-    }
+    for (; i < n; ++i) children_[i]->visit(out, world_, childAlpha);
 }
 
 void Node::updateTransforms(const AffineTransform& parentToWorld) { updateTransformsInternal(parentToWorld, true); }
@@ -376,11 +364,7 @@ void Node::updateTransformsInternal(const AffineTransform& parentToWorld, bool p
         world_ = parentToWorld * nodeToParentTransform();
         worldDirty_ = false;
     }
-    const std::size_t n = children_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        if (i + 6 < n) prefetchNode(children_[i + 6]);
-        children_[i]->updateTransformsInternal(world_, changed);
-    }
+    for (Node* c : children_) c->updateTransformsInternal(world_, changed);
 }
 
 }  // namespace engine
