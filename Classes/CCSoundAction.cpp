@@ -21,14 +21,11 @@ bool CCSoundAction::initWithFileName(const std::string& fileName, float duration
 void CCSoundAction::startWithTarget(engine::Node* target) {
     ActionInterval::startWithTarget(target);
     id_ = engine::Audio::instance().playEffect(fileName_, false);
-    playing_ = true;
 }
 
 void CCSoundAction::stop() {
     ActionInterval::stop();
-    // Cut only what this run started: a clip that was never started has nothing to stop.
-    if (!playing_) return;
-    playing_ = false;
+    // Called once per start, also when stopped early: a clip longer than the action is cut here.
     engine::Audio::instance().stopEffect(id_);
 }
 

@@ -28,5 +28,4 @@ protected:
 private:
     std::string fileName_;
     unsigned id_ = 0;
-    bool playing_ = false;  // the effect is ours to cut
 };

@@ -85,7 +85,7 @@ TEST_F(ParticleBurst, EachKindPlaysItsSoundAndParticlesAtThePointAfterTheDelay) 
 TEST_F(ParticleBurst, SecondCallWhileOnePendsMakesOneBurstOfTheLatestKindAndPoint) {
     layer_->ResetParticle(false, {100, 100}, 0.5f);
     frames(12);
-    layer_->ResetParticle(true, {640, 800}, 0.5f);  // due at 0.7 s if it were a burst of its own
+    layer_->ResetParticle(true, {640, 800}, 0.1f);  // due at 0.3 s if it were a burst of its own
     frames(100);
     EXPECT_EQ(bursts(), (std::vector<std::string>{"particle 3.ogg@30", "Complete_Particle.plist (640,800)@30"}))
         << "one burst, at the first call's time, with the second call's kind and point";
