@@ -103,6 +103,7 @@ bool SettingPanel::init() {
 void SettingPanel::method_setting(engine::Ref*) {
     engine::Audio::instance().playEffect(kButtonSound);
     isPopupSettingPanel = true;
+    popupOpen_ = true;
     gearMenu_->setEnabled(false);
     dimmerMenu_->setEnabled(true);
 
@@ -127,6 +128,7 @@ void SettingPanel::method_setting(engine::Ref*) {
 void SettingPanel::method_close(engine::Ref*) {
     engine::Audio::instance().playEffect(kButtonSound);
     isPopupSettingPanel = false;
+    popupOpen_ = false;
     gearMenu_->setEnabled(true);
     dimmerMenu_->setEnabled(false);
 
@@ -159,6 +161,16 @@ void SettingPanel::DisabledPanel() {
 void SettingPanel::SettingHide() { gear_->setVisible(false); }
 
 void SettingPanel::SettingShow() { gear_->setVisible(true); }
+
+// Home leaves with the popup open. Left set, the flag would make the next experiment's first back
+// key "close" a popup that is not there (it flies across the screen) instead of leaving.
+void SettingPanel::onExit() {
+    if (popupOpen_) {
+        popupOpen_ = false;
+        isPopupSettingPanel = false;
+    }
+    Layer::onExit();
+}
 
 // --- home and sound ---------------------------------------------------------------------------
 

@@ -38,6 +38,9 @@ public:
     void SettingHide();
     void SettingShow();
 
+    // A popup that leaves with its scene is closed.
+    void onExit() override;
+
     void touchesBegan(const std::vector<engine::Touch*>& touches) override;
     void touchesMoved(const std::vector<engine::Touch*>& touches) override;
     void touchesEnded(const std::vector<engine::Touch*>& touches) override;
@@ -71,4 +74,5 @@ private:
     engine::MenuItemImage* sound_ = nullptr;
     engine::Menu* buttonsMenu_ = nullptr;
     engine::Vec2 touchPoint_;
+    bool popupOpen_ = false;
 };

@@ -291,6 +291,23 @@ TEST_F(Settings, HomeLeavesForTheLevelSelection) {
     frames(30);  // the squeeze died with the old scene
 }
 
+// Leaving through home closes the popup with its scene: the next experiment's first back key
+// leaves at once instead of "closing" a popup that is not open there.
+TEST_F(Settings, HomeWithThePopupOpenLeavesNoPopupBehind) {
+    build();
+    open();
+    tapAt(kHome);
+    EXPECT_FALSE(isPopupSettingPanel);
+    build();  // the next experiment
+    trace_.clear();
+    engine::TouchDispatcher::instance().backKeyPressed();
+    frames(1);
+    EXPECT_EQ(effects().size(), 0u);  // no close click
+    auto scenes = trace_.ofType("scene");
+    ASSERT_EQ(scenes.size(), 1u);
+    EXPECT_EQ(scenes[0].str("name"), "LevelScreen");
+}
+
 // Sound toggles the background music only: off sets its volume to 0; on restarts the menu music
 // from the start at 0.3 with the effects at full volume. The button shows the new setting and
 // squeezes back to its mean scale.
