@@ -72,7 +72,7 @@ bool Playareasetup::init() {
     winSize_ = engine::Director::getInstance().getWinSize();
     I5_Height = isIphone5 ? 44 : 0;
 
-    // 1: the room. The tall-phone picture is drawn for that window and is not stretched.
+    // The room. The tall-phone picture is drawn for that window and is not stretched.
     if (isIphone5) {
         auto* background = engine::Sprite::create("main_bg_i5.png");
         background->setPosition(winSize_.width / 2, winSize_.height / 2);
@@ -84,22 +84,22 @@ bool Playareasetup::init() {
         addChild(background, 0);
     }
 
-    // 2-3: the board.
+    // The board.
     addPiece("Play_Area_Bord_Back_Part.png", {506.974f, 473.737f});
     addPiece("Play_Area_Bord_Front_Part.png", {514, 481});
 
-    // 4-15: the three lamps, all dark; their beams wait hidden.
+    // The three lamps, all dark; their beams wait hidden.
     addLamp(lamps_[CentreLamp], {515, 702}, {515, 699}, "Light_For_Cente.png", {508, 412}, 0, 0);
     addLamp(lamps_[LeftLamp], {170, 743}, {174, 744}, "Light_For_Right_Side.png", {450, 420}, -15, -15);
     addLamp(lamps_[RightLamp], {845, 744}, {844, 742}, "Light_For_Left_Side.png", {586, 255}, 15, -15);
 
-    // 16-17: the tall side lights by the board.
+    // The tall side lights by the board.
     animateForever(addPiece("Play_Area_Side_Light_Right_Animation_1.png", {84, 634}),
                    "Play_Area_Side_Light_Right_Animation_%d.png", 6, kSideLightFrame);
     animateForever(addPiece("Play_Area_Side_Light_Left_Animation_1.png", {938, 634}),
                    "Play_Area_Side_Light_Left_Animation_%d.png", 6, kSideLightFrame);
 
-    // 18-27: the window edges: corner lights, panels, bottles, chemicals, small side lights.
+    // The window edges: corner lights, panels, bottles, chemicals, small side lights.
     cornerLightRight_ = addPiece(kCornerRightGreen, {18, 736}, 0, 0, Side::Left);
     cornerLightLeft_ = addPiece(kCornerLeftGreen, {1008, 736}, 0, 0, Side::Right);
     addPiece("Panle_left.png", {54, 263}, 0, 0, Side::Left);
@@ -113,21 +113,22 @@ bool Playareasetup::init() {
     animateForever(addPiece("Side_Light_Left_Animation_1.png", {995, 545}, 0, 0, Side::Right),
                    "Side_Light_Left_Animation_%d.png", 6, kEdgeLightFrame);
 
-    // 28-35: the tool shelf; the stands (and the experiment's tool menus) stand between its
+    // The tool shelf; the stands (and the experiment's tool menus) stand between its
     // back and its front.
     addPiece("Panle_Back_Part.png", {530, 90}, 0, 1);
-    for (int i = 0; i < kToolStandCount; ++i) Tools_Stand[i] = addPiece("Tools_Stand.png", kToolStandSpots[i], 0, kToolStandZ);
+    for (int i = 0; i < kToolStandCount; ++i)
+        Tools_Stand[i] = addPiece("Tools_Stand.png", kToolStandSpots[i], 0, kToolStandZ);
     addPiece("Panle_Front_Part.png", {529, 88}, 0, 3);
     addPiece("Panle_Up_part.png", {509, 87});
 
-    // 36-38: the down light and the rollers.
+    // The down light and the rollers.
     downLight_ = addPiece(kDownLightGreen, {508, 38}, 0, 3);
     animateForever(addPiece("Left_Roller_Animation_1.png", {964, 61}, 0, 3), "Left_Roller_Animation_%d.png", 2,
                    kRollerFrame);
     animateForever(addPiece("Right_Roller_Animation_1.png", {106, 61}, 0, 3), "Right_Roller_Animation_%d.png", 2,
                    kRollerFrame);
 
-    // 39: the play-time counter, only inside an experiment (not behind the instruction popup).
+    // The play-time counter, only inside an experiment (not behind the instruction popup).
     if (isOpenConlusion) {
         playTime_ = LabelCoins::create();
         if (playTime_) addChild(playTime_, kPlayTimeZ);
@@ -164,8 +165,8 @@ void Playareasetup::animateForever(engine::Sprite* sprite, const char* frameForm
 
 void Playareasetup::addBubblingChemical(int side, engine::Vec2 design, Side edge) {
     engine::Sprite* chemical = addPiece("Pink_Cemical_Left_Animation_1.png", design, 0, 0, edge);
-    // Each bottle keeps the pause it drew when the bench was built, so the two never settle
-    // into bubbling together.
+    // Each bottle keeps the pause it drew when the bench was built: the two start together and
+    // then drift apart.
     const float pause = drawBubblePause();
     chemical->runAction(engine::RepeatForever::create(
         engine::Sequence::create(engine::Animate::create(frameNames(kBubbleFormat, kBubbleFrames), kBubbleFrame),

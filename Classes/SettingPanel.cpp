@@ -175,26 +175,32 @@ void SettingPanel::onExit() {
 // --- home and sound ---------------------------------------------------------------------------
 
 void SettingPanel::ActionOnSettingPanel(engine::Ref* sender) {
+    auto* item = dynamic_cast<engine::MenuItemImage*>(sender);
+    if (!item) return;
     auto& audio = engine::Audio::instance();
-    auto* item = static_cast<engine::MenuItemImage*>(sender);
-    if (item == home_) {
-        squeeze(home_);
+    switch (item->getTag()) {
+    case kHomeTag:
+        squeeze(item);
         audio.stopAllEffects();
         audio.playEffect(kButtonSound);
         engine::Director::getInstance().replaceScene(LevelScreen::scene());
-    } else if (item == sound_) {
-        squeeze(sound_);
+        break;
+    case kSoundTag:
+        squeeze(item);
         audio.playEffect(kButtonSound);
         sound_flag = sound_flag == 1 ? 0 : 1;
         if (sound_flag == 1) {
             audio.stopBackgroundMusic();
-            audio.playBackgroundMusic(kMenuMusic, true);
+            audio.playBackgroundMusic(kMenuMusic, true);  // from the start
             audio.setBackgroundMusicVolume(kMusicVolume);
             audio.setEffectsVolume(1.0f);
         } else {
-            audio.setBackgroundMusicVolume(0);
+            audio.setBackgroundMusicVolume(0);  // effects and voices keep playing
         }
         showSoundState();
+        break;
+    default:
+        break;
     }
 }
 
