@@ -1,7 +1,8 @@
 // The bench and the open settings popup drawn headless through the real renderer and artwork,
 // read back and checked where the picture must change. The frames are written as bench.png and
 // settings-panel.png to $BL_SCREENSHOT_DIR (default: balloonlab-screens in the temp folder);
-// docs/images holds the ones made this way.
+// docs/images holds the ones made this way:
+//   BL_SCREENSHOT_DIR=docs/images build/<tree>/tests/game/game_tests --gtest_filter='BenchPicture.*'
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
