@@ -1,6 +1,7 @@
 // Frame cost of drawing: 2,000 sprites over 10 textures at 1024x768, headless on Mesa's software
 // GL. Draw-command building (visiting the scene into a DrawList) is timed apart from GL
-// submission plus rasterisation (render + glFinish). Two layouts: sprites grouped by texture
+// submission plus rasterisation (render + glFinish), and both from the engine's update of the same
+// scene with 200 running actions. Two layouts: sprites grouped by texture
 // (what a screen built layer by layer looks like: few batches) and textures interleaved sprite
 // by sprite (the worst case: one batch per sprite).
 #include <benchmark/benchmark.h>
@@ -13,6 +14,8 @@
 #include <new>
 #include <random>
 
+#include "engine/actions/Actions.h"
+#include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/DrawList.h"
@@ -124,6 +127,31 @@ void BM_SubmitAndRasterise(benchmark::State& state) {
     state.counters["sprites"] = kSprites;
 }
 
+// The engine's share of the same stress frame: the grouped scene running in the director with
+// 200 of its sprites animated (move, turn, fade), timers, actions and transforms, no drawing.
+void BM_StressFrameEngineUpdate(benchmark::State& state) {
+    Stage& s = stage(false);
+    auto& director = Director::getInstance();
+    director.reset();
+    director.setWindowSize(kW, kH);
+    director.runWithScene(s.scene.get());
+    const auto& sprites = s.scene->getChildren();
+    for (std::size_t i = 0; i < sprites.size(); i += sprites.size() / 200) {
+        sprites[i]->runAction(RepeatForever::create(Sequence::create(
+            MoveBy::create(0.5f, {30, 10}), RotateBy::create(0.5f, 90), FadeTo::create(0.5f, 120),
+            MoveBy::create(0.5f, {-30, -10}), FadeTo::create(0.5f, 255))));
+    }
+    director.setDrawingEnabled(false);
+    for (int i = 0; i < 10; ++i) director.tick(1.0 / 60);  // warm: actions started, buffers sized
+    const uint64_t before = g_allocations.load();
+    for (auto _ : state) director.tick(1.0 / 60);
+    state.counters["allocs_per_frame"] = double(g_allocations.load() - before) / double(state.iterations());
+    state.counters["running_actions"] = 0;
+    for (Node* n : sprites) state.counters["running_actions"] += n->getNumberOfRunningActions();
+    director.setDrawingEnabled(true);
+    director.reset();
+}
+
 // Label text, first rendering (shaping, wrapping at 600 points, rasterising) and a cached
 // lookup, for instruction-sized texts in the scripts that cost most.
 const char* const kTexts[] = {
@@ -182,5 +210,6 @@ BENCHMARK(BM_TextCached)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 // Argument: 0 = grouped by texture, 1 = interleaved.
 BENCHMARK(BM_BuildDrawList)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SubmitAndRasterise)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StressFrameEngineUpdate)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
