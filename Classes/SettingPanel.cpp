@@ -1,5 +1,7 @@
 #include "Classes/SettingPanel.h"
 
+#include <utility>
+
 #include "Classes/DesignCanvas.h"
 #include "Classes/LevelScreen.h"
 #include "Classes/SharedState.h"
