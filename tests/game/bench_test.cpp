@@ -219,6 +219,21 @@ TEST_F(Bench, BulbsAreHitWhereTheyAreDrawnInAShiftedParent) {
     EXPECT_EQ(switchSounds(), 1u);
 }
 
+// The bench takes its own touches: with the experiment's touches off (after completion, under
+// the conclusion) the lamps still switch.
+TEST_F(Bench, LampsStayUsableWhenTheExperimentStopsTakingTouches) {
+    auto* experiment = engine::Layer::create();
+    experiment->setTouchEnabled(true);
+    bench_ = Playareasetup::create();
+    experiment->addChild(bench_);
+    run(experiment);
+    frames(1);
+    experiment->setTouchEnabled(false);
+    tapLamp(R);
+    EXPECT_TRUE(lit(R));
+    EXPECT_EQ(switchSounds(), 1u);
+}
+
 // --- corner and down lights -----------------------------------------------------------------------
 
 // Red after 5 s, then green and red in turn every 2 s, for as long as the bench runs.
