@@ -208,8 +208,9 @@ void JNICALL nativeSurfaceCreated(JNIEnv*, jclass, jint width, jint height) {
     if (!n.renderer) n.renderer = std::make_unique<engine::Gles2Renderer>();
     if (recreated) n.renderer->surfaceRecreated();
     director.setRenderer(n.renderer.get());
-    n.lastFrame = std::chrono::steady_clock::now();
     GameMain::surfaceCreated(int(width), int(height));
+    // Game time starts once the launch is done: its loading is not played through.
+    n.lastFrame = std::chrono::steady_clock::now();
 }
 
 void JNICALL nativeRender(JNIEnv*, jclass) {
