@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "Classes/DesignCanvas.h"
+#include "Classes/Experiments.h"
 #include "engine/core/Create.h"
 #include "engine/core/Director.h"
 #include "engine/nodes/Label.h"
@@ -58,6 +59,7 @@ const LevelInfo* levelInfo(int level) {
 engine::Scene* experimentScene(int level) {
     const LevelInfo* info = levelInfo(level);
     if (!info) return nullptr;
+    if (engine::Scene* built = experimentSceneForLevel(level)) return built;
     auto* scene = engine::Scene::create();
     if (auto* layer = engine::createAndInit<ExperimentStandIn>(level, info)) scene->addChild(layer);
     return scene;

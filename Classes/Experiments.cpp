@@ -1,0 +1,7 @@
+#include "Classes/Experiments.h"
+
+engine::Scene* experimentSceneForLevel(int level) {
+    switch (level) {
+    default: return nullptr;
+    }
+}
