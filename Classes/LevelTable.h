@@ -1,7 +1,8 @@
 #pragma once
-// The ten levels: which experiment each opens, its text keys, its voices and how long its
-// conclusion is shown. The level number is the carousel's; the experiment classes carry their
-// own phase numbers, which the keys and file names follow.
+// The ten levels: which experiment each opens, its text keys, its voices, how long its
+// conclusion is shown and how quickly it must be done for two or three stars. The level number
+// is the carousel's; the experiment classes carry their own phase numbers, which the keys and
+// file names follow.
 #include <string>
 
 #include "engine/core/Scene.h"
@@ -13,10 +14,23 @@ struct LevelInfo {
     const char* conclusionKey;
     const char* conclusionVoice;
     float conclusionSeconds;
+    float instructionSlideSeconds;  // how long the instruction board takes to slide up
+    // Play time (`ViewTime`) below which the level earns three, else two stars; strict.
+    float threeStarsBelow;
+    float twoStarsBelow;
 };
+
+constexpr int kLevelCount = 10;
 
 // Null outside 1-10.
 const LevelInfo* levelInfo(int level);
 // A new scene with the level's experiment; levels whose experiment is not built yet open a
 // clearly marked stand-in. Null outside 1-10.
 engine::Scene* experimentScene(int level);
+// 1 to 3 stars for finishing `level` after `viewTime`. A level outside 1-10 has no thresholds
+// and earns one star.
+int starsForLevel(int level, float viewTime);
+
+// The menu music after a spoken instruction or conclusion has held the music channel: restarted
+// from the top when the sound is on, and the channel's volume set back (0.3, or 0 when off).
+void restoreMenuMusic();

@@ -1,0 +1,246 @@
+#include "Classes/LevelCompletedScreen.h"
+
+#include "Classes/DesignCanvas.h"
+#include "Classes/GoogleAnalytics.h"
+#include "Classes/LevelScreen.h"
+#include "Classes/LevelTable.h"
+#include "Classes/ParticleSetup.h"
+#include "Classes/SharedState.h"
+#include "Classes/YevMultiLanguageString.h"
+#include "engine/actions/Actions.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Director.h"
+#include "engine/nodes/Label.h"
+
+namespace {
+
+constexpr const char* kDimImage = "Complete_PopupBg.png";
+constexpr const char* kBalloonImage = "LevelComplete_balloon.png";
+constexpr const char* kBoardImage = "LevelComplete_popup.png";
+constexpr const char* kTitleImage = "LevelComplete_level-completed.png";
+constexpr const char* kStarBackImage = "LevelComplete_star-bg.png";
+constexpr const char* kStarImage = "LevelComplete_star.png";
+constexpr const char* kReplayImage = "LevelComplete_repl.png";
+constexpr const char* kHomeImage = "Setting_menu.png";
+constexpr const char* kButtonSound = "other button.ogg";
+constexpr const char* kStarSound = "star rating.ogg";
+
+constexpr const char* kTitleFont = "Arial Rounded MT Bold";
+constexpr int kEnglish = 10;
+
+constexpr engine::Vec2 kBalloonLeftAt{292.31665f, 567.609863f};
+constexpr engine::Vec2 kBalloonRightAt{799.45282f, 567.609863f};
+constexpr engine::Vec2 kBoardAt{523.997437f, 370.9487f};
+constexpr engine::Vec2 kTitleAt{523.997437f, 511.698547f};
+constexpr engine::Vec2 kReplayAt{380.190002f, 243.191895f};
+constexpr engine::Vec2 kHomeAt{674.776428f, 243.191895f};
+
+constexpr float kSwing = 10;      // degrees each way
+constexpr float kSwingStep = 1;   // seconds per quarter swing
+constexpr float kBobTime = 2.0f;  // each of the title's two hops
+constexpr float kBobHeight = 10, kBobRise = 5;
+constexpr unsigned kBobRepeats = 10000;
+constexpr float kPressTime = 0.3f, kReleaseTime = 0.2f, kPressScale = 0.8f;
+
+constexpr const char* kStarSoundTimer = "StarRatingSound";
+constexpr const char* kParticleTimer = "Particle";
+constexpr const char* kNavigationTimer = "Navigation";
+
+// The caption's size per language; the longest two are also drawn smaller.
+struct TitleStyle {
+    float fontSize;
+    float scale;  // of the design scale
+};
+TitleStyle titleStyle(int language) {
+    switch (language) {
+    case 1:  // French
+    case 7:  // Dutch
+        return {65, 1.0f};
+    case 3:  // Spanish
+    case 4:  // Russian
+        return {60, 0.9f};
+    default:
+        return {70, 1.0f};
+    }
+}
+
+engine::RepeatForever* swing(float first) {
+    return engine::RepeatForever::create(engine::Sequence::create(
+        engine::RotateTo::create(kSwingStep, first), engine::RotateTo::create(kSwingStep, 0),
+        engine::RotateTo::create(kSwingStep, -first), engine::RotateTo::create(kSwingStep, 0)));
+}
+
+}  // namespace
+
+engine::Scene* LevelCompletedScreen::scene() {
+    auto* scene = engine::Scene::create();
+    if (auto* layer = create()) scene->addChild(layer);
+    return scene;
+}
+
+LevelCompletedScreen* LevelCompletedScreen::create() { return engine::createAndInit<LevelCompletedScreen>(); }
+
+bool LevelCompletedScreen::init() {
+    if (!Layer::init()) return false;
+    setTouchEnabled(true);
+    engine::Audio::instance().stopAllEffects();
+    GoogleAnalytics::sendScreen("Nimbrel_LevelCompletedScreen");
+
+    const engine::Size win = engine::Director::getInstance().getWinSize();
+    const float sx = DesignCanvas::sx(), sy = DesignCanvas::sy(), u = DesignCanvas::meanScale();
+
+    // Takes every tap that misses the buttons: nothing underneath can be used any more.
+    dim_ = engine::MenuItemImage::create(kDimImage, kDimImage, {});
+    dim_->setPosition(DesignCanvas::point(512, 384));
+    dim_->setScale(sx, sy);
+    dim_->setOpacity(kDimOpacity);
+    auto* dimMenu = engine::Menu::createWithItem(dim_);
+    dimMenu->setPosition(0, 0);
+    addChild(dimMenu);
+
+    container_ = engine::Layer::create();
+    container_->setContentSize({DesignCanvas::kWidth * sx, DesignCanvas::kHeight * sy});
+    addChild(container_);
+
+    const engine::Vec2 balloonSpots[2] = {kBalloonLeftAt, kBalloonRightAt};
+    for (int side = 0; side < 2; ++side) {
+        auto* balloon = engine::Sprite::create(kBalloonImage);
+        balloon->setAnchorPoint({0.5f, 0});
+        balloon->setPosition(DesignCanvas::point(balloonSpots[side]));
+        balloon->setScale(sx, sy);
+        balloon->runAction(swing(side == 0 ? -kSwing : kSwing));
+        container_->addChild(balloon);
+        balloons_[side] = balloon;
+    }
+
+    board_ = engine::Sprite::create(kBoardImage);
+    board_->setPosition(DesignCanvas::point(kBoardAt));
+    board_->setScale(sx, sy);
+    container_->addChild(board_);
+
+    title_ = makeTitle();
+    container_->addChild(title_);
+
+    for (int place = 0; place < 3; ++place) {
+        auto* back = engine::Sprite::create(kStarBackImage);
+        back->setPosition(DesignCanvas::point(kStarPlaces[place]));
+        back->setScale(sx, sy);
+        container_->addChild(back);
+        starBacks_[place] = back;
+        auto* star = engine::Sprite::create(kStarImage);
+        star->setPosition(DesignCanvas::point(kStarPlaces[place]));
+        star->setScale(0);
+        container_->addChild(star);
+        starSprites_[place] = star;
+    }
+
+    auto tap = [this](engine::Ref* sender) { ActionOnButton(sender); };
+    replay_ = engine::MenuItemImage::create(kReplayImage, kReplayImage, tap);
+    replay_->setTag(kReplayTag);
+    replay_->setPosition(DesignCanvas::point(kReplayAt));
+    replay_->setScale(u);
+    home_ = engine::MenuItemImage::create(kHomeImage, kHomeImage, tap);
+    home_->setTag(kHomeTag);
+    home_->setPosition(DesignCanvas::point(kHomeAt));
+    home_->setScale(u);
+    auto* buttons = engine::Menu::create(replay_, home_);
+    buttons->setPosition(0, 0);
+    container_->addChild(buttons);
+
+    // Drops in from one screen above and overshoots a little.
+    container_->setPosition(0, win.height);
+    container_->runAction(engine::EaseBackOut::create(engine::MoveTo::create(kDropTime, {0, 0})));
+
+    stars_ = starsForLevel(Running_View, ViewTime);
+
+    particles_ = ParticleSetup::create();
+    if (!particles_) return false;
+    addChild(particles_);
+
+    for (int place = 0; place < stars_; ++place) {
+        starSprites_[place]->runAction(engine::Sequence::create(
+            engine::DelayTime::create(kStarDelays[place]),
+            engine::EaseBackInOut::create(engine::ScaleTo::create(kStarGrowTime, sx, sy))));
+    }
+
+    scheduleOnce([this](float) { StarRatingSound(); }, kStarSoundTimer, kStarSoundDelay);
+    particles_->ResetParticle(false, DesignCanvas::point(kStarPlaces[0]), kFirstBurstDelay);
+    // Bursts on stars B and C; with three stars a third, idle run follows.
+    if (stars_ == 3) {
+        schedule([this](float) { Particle(); }, kParticleTimer, kLaterBurstsInterval, 2, kLaterBurstsDelay);
+    } else if (stars_ == 2) {
+        scheduleOnce([this](float) { Particle(); }, kParticleTimer, kLaterBurstsDelay);
+    }
+
+    title_->runAction(engine::Sequence::create(
+        engine::DelayTime::create(kTitleBobDelay),
+        engine::Repeat::create(
+            engine::Sequence::create(engine::JumpBy::create(kBobTime, {0, kBobRise * sy}, kBobHeight * sy, 1),
+                                     engine::JumpBy::create(kBobTime, {0, -kBobRise * sy}, kBobHeight * sy, 1)),
+            kBobRepeats)));
+    return true;
+}
+
+engine::Node* LevelCompletedScreen::makeTitle() {
+    const float sx = DesignCanvas::sx(), sy = DesignCanvas::sy();
+    engine::Node* title = nullptr;
+    if (LanguageID == kEnglish) {
+        title = engine::Sprite::create(kTitleImage);
+        title->setScale(sx, sy);
+    } else {
+        const TitleStyle style = titleStyle(LanguageID);
+        title = engine::Label::create(YevMultiLanguageString("Level Completed"), kTitleFont, style.fontSize);
+        title->setScale(style.scale * sx, style.scale * sy);
+    }
+    title->setPosition(DesignCanvas::point(kTitleAt));
+    return title;
+}
+
+void LevelCompletedScreen::StarRatingSound() { engine::Audio::instance().playEffect(kStarSound); }
+
+void LevelCompletedScreen::Particle() {
+    if (burstCounter_ >= 2) return;
+    ++burstCounter_;
+    particles_->ResetParticle(false, DesignCanvas::point(kStarPlaces[burstCounter_]), 0);
+}
+
+void LevelCompletedScreen::ActionOnButton(engine::Ref* sender) {
+    auto* button = dynamic_cast<engine::MenuItemImage*>(sender);
+    if (!button) return;
+    const int tag = button->getTag();
+    if (tag != kReplayTag && tag != kHomeTag) return;
+
+    auto& audio = engine::Audio::instance();
+    audio.stopEffect(buttonSoundId_);
+    buttonSoundId_ = audio.playEffect(kButtonSound);
+
+    const float u = DesignCanvas::meanScale();
+    button->runAction(engine::Sequence::create(engine::ScaleTo::create(kPressTime, kPressScale * u),
+                                               engine::ScaleTo::create(kReleaseTime, u)));
+    choice_ = tag == kReplayTag ? kReplay : kHome;
+    // A second tap changes the choice, not the time: the first tap's call is kept.
+    scheduleOnce([this](float) { Navigation(); }, kNavigationTimer, kNavigationDelay);
+}
+
+void LevelCompletedScreen::Navigation() {
+    ViewTime = 0;
+    auto& director = engine::Director::getInstance();
+    switch (choice_) {
+    case kReplay:
+        if (engine::Scene* again = experimentScene(Running_View)) director.replaceScene(again);
+        break;
+    case kHome:
+        director.replaceScene(LevelScreen::scene());
+        break;
+    default:
+        break;
+    }
+}
+
+void LevelCompletedScreen::recordTouch(const std::vector<engine::Touch*>& touches) {
+    if (!touches.empty()) touchPoint_ = convertTouchToNodeSpace(touches.front());
+}
+
+void LevelCompletedScreen::touchesBegan(const std::vector<engine::Touch*>& touches) { recordTouch(touches); }
+void LevelCompletedScreen::touchesMoved(const std::vector<engine::Touch*>& touches) { recordTouch(touches); }
+void LevelCompletedScreen::touchesEnded(const std::vector<engine::Touch*>& touches) { recordTouch(touches); }
