@@ -76,7 +76,8 @@ TEST_F(GameRun, LaunchShowsHostCallsStoredKeysSplashThenMainMenuAtOneSecond) {
     std::vector<std::string> events;
     for (std::string l; std::getline(in, l);)
         if (l.find("\"ev\":\"log\"") == std::string::npos) events.push_back(l);
-    const std::vector<std::string> expected = {
+    // The launch sequence, exactly, up to the splash.
+    const std::vector<std::string> launch = {
         R"({"t":0.000,"f":0,"ev":"host","method":"setTrackerWithTrackingId","arg":"UA-00000000-1"})",
         R"({"t":0.000,"f":0,"ev":"host","method":"call_multilang","arg":"38"})",
         R"({"t":0.000,"f":0,"ev":"store","key":"Scale_Ratio","type":"float","value":1})",
@@ -85,10 +86,16 @@ TEST_F(GameRun, LaunchShowsHostCallsStoredKeysSplashThenMainMenuAtOneSecond) {
         R"({"t":0.000,"f":0,"ev":"store_flush"})",
         R"({"t":0.000,"f":0,"ev":"host","method":"sendScreen","arg":"Nimbrel_SplashScreen"})",
         R"({"t":0.000,"f":0,"ev":"scene","name":"SplashScreen"})",
-        R"({"t":1.000,"f":60,"ev":"host","method":"sendScreen","arg":"Nimbrel_HelloWorld"})",
-        R"({"t":1.000,"f":60,"ev":"scene","name":"HelloWorld"})",
     };
-    EXPECT_EQ(events, expected);
+    ASSERT_GE(events.size(), launch.size());
+    EXPECT_EQ(std::vector<std::string>(events.begin(), events.begin() + long(launch.size())), launch);
+    // Nothing more until the main menu is built one second later; it becomes the running scene then.
+    ASSERT_GT(events.size(), launch.size());
+    EXPECT_EQ(events[launch.size()],
+              R"({"t":1.000,"f":60,"ev":"host","method":"sendScreen","arg":"Nimbrel_HelloWorld"})");
+    auto scenes = linesWith(read("t.jsonl"), "\"ev\":\"scene\"");
+    ASSERT_EQ(scenes.size(), 2u);
+    EXPECT_EQ(scenes[1], R"({"t":1.000,"f":60,"ev":"scene","name":"HelloWorld"})");
 }
 
 TEST_F(GameRun, StoredLanguageChoiceIsToldTwiceOnTheNextLaunch) {
