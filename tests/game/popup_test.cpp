@@ -210,6 +210,19 @@ TEST_F(Popup, InstructionSwallowsTapsAndIgnoresTheBackKey) {
     EXPECT_EQ(trace_.count("scene"), 1u);
 }
 
+// On the tall-phone profile the instruction popup, bench and board with it, sits 44 points to
+// the right; the conclusion overlay follows its experiment instead and is not moved itself.
+TEST_F(Popup, TallPhoneShiftsTheInstructionOnly) {
+    setWindow(1136, 640);
+    isIphone5 = true;
+    ConclusionPopup* instruction = runInstruction(2);
+    EXPECT_EQ(instruction->getPositionX(), 44);
+    EXPECT_EQ(I5_Height, 44);
+    engine::Director::getInstance().reset();
+    FinishedExperiment* experiment = runConclusion(2);
+    EXPECT_EQ(experiment->popup->getPositionX(), 0);
+}
+
 // --- conclusion -------------------------------------------------------------------------------
 
 struct ConclusionCase {
