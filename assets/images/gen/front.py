@@ -404,10 +404,8 @@ def setting_popup():
 def instruction_board():
     w, h = 820, 540
     d = S.Defs()
+    # Plain inside: the instruction text runs from the top-left corner across the whole board.
     body = board(d, w, h, S.CREAM, S.WOOD, r=46, inset=26)
-    # little balloons in the top corners
-    body += S.balloon(d, 64, 60, 40, 52, S.CORAL, string_len=0)
-    body += S.balloon(d, w - 64, 60, 40, 52, S.MINT, string_len=0)
     return S.svg(w, h, body, d)
 
 
