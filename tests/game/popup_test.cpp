@@ -283,6 +283,21 @@ TEST_F(Popup, ConclusionTimelinePerLevel) {
     }
 }
 
+// From the conclusion to the level-completed screen and, with replay, straight back into the
+// same level's experiment: no instruction this time.
+TEST_F(Popup, ConclusionThenReplayOpensTheExperimentAgain) {
+    FinishedExperiment* experiment = runConclusion(4);
+    frames(11 * 60 + 2);
+    ASSERT_EQ(experiment->popup->getChildrenCount(), 1u);
+    frames(60);  // the board has dropped
+    tap(380.19f, 243.19f);
+    frames(40);
+    const std::string now = runningScene();
+    EXPECT_TRUE(now == levelInfo(4)->experimentClass || now == "ExperimentStandIn") << now;
+    EXPECT_TRUE(isOpenConlusion);
+    for (const auto& e : trace_.ofType("scene")) EXPECT_NE(e.str("name"), "ConclusionPopup");
+}
+
 // The voices always play at full volume on the music channel; the sound switch decides only
 // whether the menu music comes back afterwards (at 0.3) or the channel stays silent (0).
 TEST_F(Popup, VoicesPlayWhateverTheSoundSwitchAndTheMusicFollowsIt) {
