@@ -16,6 +16,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Create.h"
@@ -135,6 +136,8 @@ public:
     ParticleSetup* particles() const { return particles_; }
     SettingPanel* settings() const { return settings_; }
     engine::Sprite* dropTarget() const { return dropTarget_; }
+    // Where the shared drop target is now.
+    engine::Vec2 targetSpot() const;
     engine::Vec2 touchPoint() const { return touchPoint_; }
     const std::vector<Tool*>& tools() const { return tools_; }
 
@@ -168,9 +171,11 @@ protected:
     // The tool's button in its own touch-down menu on the bench, waiting below the window at
     // (X, -Y) until raiseTool. The tool joins the panel in the order of these calls, which is
     // the order the drop test visits carried tools.
+    // The opening animation may be null: the common one (openTool) then runs.
     template <class E>
-    Tool& addTool(Tool& tool, const ToolSpec& spec, void (E::*action)(), void (E::*openAnimation)(),
-                  void (E::*closeAnimation)()) {
+    Tool& addTool(Tool& tool, const ToolSpec& spec, void (E::*action)(),
+                  std::type_identity_t<void (E::*)()> openAnimation,
+                  std::type_identity_t<void (E::*)()> closeAnimation) {
         E* self = static_cast<E*>(this);
         return addTool(tool, spec, [self, action] { (self->*action)(); },
                        openAnimation ? std::function<void()>([self, openAnimation] { (self->*openAnimation)(); })
@@ -205,7 +210,6 @@ protected:
 
     // --- drop target and hints -----------------------------------------------------------------
     void moveTarget(engine::Vec2 spot);
-    engine::Vec2 targetSpot() const;  // design
     // The hand slides from `from` to the drop target (or to `to`) after `delay`.
     void hintToTarget(engine::Vec2 from, float delay = kHintDelay);
     void hintTo(engine::Vec2 from, engine::Vec2 to, float delay = kHintDelay);

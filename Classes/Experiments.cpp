@@ -1,7 +1,10 @@
 #include "Classes/Experiments.h"
 
+#include "Classes/phase8_balloon_blaster.h"
+
 engine::Scene* experimentSceneForLevel(int level) {
     switch (level) {
+    case 1: return phase8_balloon_blaster::scene();
     default: return nullptr;
     }
 }
