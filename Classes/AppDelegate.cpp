@@ -60,20 +60,19 @@ bool AppDelegate::applicationDidFinishLaunching() {
     store.setBoolForKey(StoredKey::Ad_Gravity_Bottom, true);
     store.flush();
 
-    if (engine::Scene* level = firstLevel_ ? experimentScene(firstLevel_) : nullptr) {
-        // As the instruction popup leaves a level: the level chosen, the conclusion mode set,
-        // play time from zero, the menu music back.
+    if (levelInfo(firstLevel_)) {
+        // As the instruction popup leaves a level: the language settled as the front screens
+        // settle it, the level chosen, the conclusion mode set, play time from zero, the menu
+        // music back; then the experiment is built in that state.
+        LanguageID = store.getBoolForKey(StoredKey::IsLocalAppLanguage)
+                         ? store.getIntegerForKey(StoredKey::MyMultiLanguageID)
+                         : languageIndexForDeviceId(getCurrentLanguageID());
         Running_View = firstLevel_;
         isOpenConlusion = true;
         ViewTime = 0;
-        auto& audio = engine::Audio::instance();
-        if (sound_flag == 1) {
-            audio.stopBackgroundMusic();
-            audio.playBackgroundMusic("MAIN SCREEN.ogg", true);
-        }
-        audio.setBackgroundMusicVolume(sound_flag == 1 ? 0.3f : 0.0f);
+        restoreMenuMusic();
         demoClass::YEVPromotion_HideMoreButton();
-        director.runWithScene(level);
+        director.runWithScene(experimentScene(firstLevel_));
     } else {
         director.runWithScene(SplashScreen::scene());
     }
