@@ -283,7 +283,9 @@ TEST_F(Settings, HomeLeavesForTheLevelSelection) {
     down(kHome.x, kHome.y);  // the menu fires on release
     EXPECT_EQ(trace_.count("scene"), 0u);
     up(kHome.x, kHome.y);
-    EXPECT_EQ(audioEvents(), (std::vector<std::string>{"sfx_stop_all", "sfx other button.ogg"}));
+    // The level selection, once built, starts its menu music whatever the sound switch says.
+    EXPECT_EQ(audioEvents(), (std::vector<std::string>{"sfx_stop_all", "sfx other button.ogg", "music_stop",
+                                                        "music MAIN SCREEN.ogg loop", "music_volume 0.30"}));
     auto scenes = trace_.ofType("scene");
     ASSERT_EQ(scenes.size(), 1u);
     EXPECT_EQ(scenes[0].str("name"), "LevelScreen");
