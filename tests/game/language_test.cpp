@@ -45,6 +45,13 @@ protected:
         tap(kMenuLanguageButton.x, kMenuLanguageButton.y);
         return dynamic_cast<LanguageSelection*>(lang.get());
     }
+    // The level selection with its round buttons in, then its language button.
+    LanguageSelection* openOverLevelSelection() {
+        engine::Director::getInstance().runWithScene(LevelScreen::scene());
+        frames(int((LevelScreen::kButtonsDelay + LevelScreen::kSpinInTime) * 60) + 12);
+        tap(LevelScreen::kLanguageAt.x, LevelScreen::kLanguageAt.y);
+        return dynamic_cast<LanguageSelection*>(Multi_Lang_Level.get());
+    }
     // The chooser alone in a scene, for its layout.
     LanguageSelection* runAlone() {
         engine::Director::getInstance().runWithScene(LanguageSelection::scene());
@@ -192,14 +199,11 @@ TEST_F(Chooser, CloseOverTheMainMenuAndOverTheLevelSelection) {
 
     // Over the level selection (Which_Phase 2): no home popup.
     engine::Director::getInstance().reset();
-    engine::Director::getInstance().runWithScene(LevelScreen::scene());
-    frames(1);
-    Which_Phase = 2;
+    LanguageSelection* overLevels = openOverLevelSelection();
+    ASSERT_NE(overLevels, nullptr);
     auto* screen = runningLayer();
-    auto* overLevels = LanguageSelection::create();
-    Multi_Lang_Level.reset(overLevels);
-    screen->addChild(overLevels, 10000);
-    frames(1);
+    EXPECT_EQ(overLevels->getParent(), screen);
+    EXPECT_EQ(Which_Phase, 2);
     host_.clear();
     tap(kClose.x, kClose.y);
     EXPECT_FALSE(isOpenMultiLanguage);
@@ -254,15 +258,9 @@ TEST_F(Chooser, ChoiceIsStoredAndTheMainMenuIsRebuiltInIt) {
 // Chosen over the level selection, the language lands on the main menu, not back on the
 // level selection.
 TEST_F(Chooser, ChoiceFromTheLevelSelectionLandsOnTheMainMenu) {
-    engine::Director::getInstance().runWithScene(LevelScreen::scene());
-    frames(1);
-    auto* screen = runningLayer();
-    ASSERT_NE(screen, nullptr);
-    ASSERT_EQ(screen->typeName(), "LevelScreen");
-    auto* ch = LanguageSelection::create();
-    Multi_Lang_Level.reset(ch);
-    screen->addChild(ch, 10000);
-    frames(1);
+    LanguageSelection* ch = openOverLevelSelection();
+    ASSERT_NE(ch, nullptr);
+    EXPECT_EQ(ch->getZOrder(), LevelScreen::kChooserZ);
     tap(kLandscapeSpots[1].x, kLandscapeSpots[1].y);  // French
     HelloWorld* menu = mainMenu();
     ASSERT_NE(menu, nullptr);
@@ -349,14 +347,16 @@ TEST_F(Chooser, BackKeyOnTheMainMenuAfterTheLevelSelectionsChooserIsGone) {
     ASSERT_EQ(runningLayer()->typeName(), "LevelScreen");
     EXPECT_TRUE(lang.expired());
 
-    // The level selection's chooser, open; then the home button's way out.
-    auto* screen = runningLayer();
-    auto* overLevels = LanguageSelection::create();
-    Multi_Lang_Level.reset(overLevels);
-    screen->addChild(overLevels, 10000);
-    frames(1);
+    // The level selection's chooser, open; then the home button's way out. A finger cannot reach
+    // the button under the dimmer, so its own call stands in for the tap.
+    auto* screen = dynamic_cast<LevelScreen*>(runningLayer());
+    frames(int((LevelScreen::kButtonsDelay + LevelScreen::kSpinInTime) * 60) + 12);
+    tap(LevelScreen::kLanguageAt.x, LevelScreen::kLanguageAt.y);
+    ASSERT_FALSE(Multi_Lang_Level.expired());
     ASSERT_TRUE(isOpenMultiLanguage);
-    engine::Director::getInstance().replaceScene(HelloWorld::scene());
+    tap(LevelScreen::kHomeAt.x, LevelScreen::kHomeAt.y);
+    ASSERT_EQ(runningLayer(), screen) << "the dimmer takes the tap";
+    screen->Fetch_Button_Tag(screen->homeButton());
     frames(2);
     HelloWorld* menu = mainMenu();
     ASSERT_NE(menu, nullptr);
