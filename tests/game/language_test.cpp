@@ -381,4 +381,31 @@ TEST_F(Chooser, BackKeyOnTheMainMenuAfterTheLevelSelectionsChooserIsGone) {
     EXPECT_FALSE(isOpenMultiLanguage);
 }
 
+// The same flag carried the other way: the level selection's chooser left with its screen by
+// the home button, play from the main menu, and a new level selection finds the flag set and
+// `Multi_Lang_Level` naming nothing. Its back key removes nothing and clears the flag; the next
+// one goes back to the main menu.
+TEST_F(Chooser, BackKeyOnANewLevelSelectionAfterTheOldOnesChooserIsGone) {
+    ASSERT_NE(openOverLevelSelection(), nullptr);
+    auto* first = dynamic_cast<LevelScreen*>(runningLayer());
+    ASSERT_NE(first, nullptr);
+    first->Fetch_Button_Tag(first->homeButton());  // under the dimmer: the button's own call
+    frames(2 * 60 + 12);
+    ASSERT_NE(mainMenu(), nullptr);
+    ASSERT_TRUE(isOpenMultiLanguage);
+    tap(653, 276);  // play
+    frames(1);
+    auto* second = dynamic_cast<LevelScreen*>(runningLayer());
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(Multi_Lang_Level.expired());
+    EXPECT_TRUE(isOpenMultiLanguage);
+    const std::size_t children = second->getChildrenCount();
+    backKey();
+    EXPECT_FALSE(isOpenMultiLanguage);
+    EXPECT_EQ(runningLayer(), second);
+    EXPECT_EQ(second->getChildrenCount(), children);
+    backKey();
+    EXPECT_NE(mainMenu(), nullptr);
+}
+
 }  // namespace
