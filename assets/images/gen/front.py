@@ -330,10 +330,28 @@ def title(lang, lines):
         s1 = fit_size(lines[0], fam, box_w, 108)
         s2 = fit_size(lines[1], fam, box_w, 108)
         sizes = [s1, s2]
-        ys = [h * 0.44 - s1 * 0.05, h * 0.44 + s2 * 0.9]
+        # Devanagari hangs vowel signs below the first line and raises others above the
+        # second: its lines need more room between them.
+        gap = 1.25 if fam == S.FONT_DEVANAGARI else 0.9
+        ys = [h * 0.44 - s1 * 0.05, h * 0.44 + s2 * gap]
+
+    def sign_edges():
+        return ys[0] - sizes[0] * 1.08, ys[-1] + sizes[-1] * 0.48
+
+    # The sign and its words stay inside the image: shrink the block if it is too tall, then
+    # move it clear of the edges.
+    margin = 8
+    top, bottom = sign_edges()
+    if bottom - top > h - 2 * margin:
+        k = (h - 2 * margin) / (bottom - top)
+        centre = (top + bottom) / 2.0
+        sizes = [sz * k for sz in sizes]
+        ys = [centre + (y - centre) * k for y in ys]
+        top, bottom = sign_edges()
+    shift = margin - top if top < margin else min(0.0, (h - margin) - bottom)
+    ys = [y + shift for y in ys]
     # a rounded sign behind the words, so every language reads as the same logo
-    top = ys[0] - sizes[0] * 1.08
-    bottom = ys[-1] + sizes[-1] * 0.48
+    top, bottom = sign_edges()
     body += S.rect(d, 46, top, w - 92, bottom - top, S.GRAPE, r=min(44, (bottom - top) / 2.0), ow=5)
     for i, line in enumerate(lines):
         sz = sizes[i]
