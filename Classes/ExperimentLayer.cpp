@@ -77,28 +77,28 @@ void ExperimentLayer::raiseToolStand(int index) {
     Applyaction_Button({spot.x, kStandDepth}, stand);
 }
 
-Tool& ExperimentLayer::addTool(Tool& tool, const ToolSpec& spec, std::function<void()> action,
+Tool& ExperimentLayer::addTool(Tool& tool, const ToolRow& row, std::function<void()> action,
                                std::function<void()> openAnimation, std::function<void()> closeAnimation) {
-    tool.spec = &spec;
+    tool.row = &row;
     tool.action = std::move(action);
     tool.openAnimation = std::move(openAnimation);
     tool.closeAnimation = std::move(closeAnimation);
     Tool* t = &tool;  // the experiment's own member: lives as long as the button
-    tool.button = MenuItemImage::create(spec.buttonImage, spec.buttonImage, [t](Ref*) {
+    tool.button = MenuItemImage::create(row.buttonImage, row.buttonImage, [t](Ref*) {
         if (t->action) t->action();
     });
-    tool.button->setScale(restScaleX(spec.buttonScale), restScaleY(spec.buttonScale));
+    tool.button->setScale(restScaleX(row.buttonScale), restScaleY(row.buttonScale));
     tool.menu = MenuTouchDown::createWithItem(tool.button);
-    tool.menu->setPosition(DesignCanvas::point(spec.rest.x, -spec.rest.y));
+    tool.menu->setPosition(DesignCanvas::point(row.rest.x, -row.rest.y));
     bench_->addChild(tool.menu, Playareasetup::kToolStandZ);
     tools_.push_back(&tool);
     return tool;
 }
 
-void ExperimentLayer::raiseTool(Tool& tool) { Applyaction(tool.spec->rest, tool.menu); }
+void ExperimentLayer::raiseTool(Tool& tool) { Applyaction(tool.row->rest, tool.menu); }
 
 void ExperimentLayer::addToolSprite(Tool& tool, int z) {
-    tool.sprite = Sprite::create(tool.spec->carriedImage);
+    tool.sprite = Sprite::create(tool.row->carriedImage);
     tool.sprite->setPosition(DesignCanvas::kParkPoint);
     tool.sprite->setScale(DesignCanvas::sx(), DesignCanvas::sy());
     addChild(tool.sprite, z);
@@ -159,7 +159,7 @@ Vec2 ExperimentLayer::pickPointOf(const Tool& tool) const {
 }
 
 void ExperimentLayer::pick(Tool& tool) {
-    playEffect(tool.spec->pickSound);
+    playEffect(tool.row->pickSound);
     tool.picked = true;
     if (tool.openAnimation) tool.openAnimation();
     else openTool(tool);
@@ -172,8 +172,8 @@ void ExperimentLayer::pick(Tool& tool) {
     const float sx = DesignCanvas::sx(), sy = DesignCanvas::sy();
     sprite->runAction(Sequence::create(ScaleTo::create(kPopStep, sx * 1.1f, sy * 0.9f),
                                        ScaleTo::create(kPopStep, sx * 0.9f, sy * 1.1f),
-                                       ScaleTo::create(kPopStep, restScaleX(tool.spec->carriedScale),
-                                                       restScaleY(tool.spec->carriedScale))));
+                                       ScaleTo::create(kPopStep, restScaleX(tool.row->carriedScale),
+                                                       restScaleY(tool.row->carriedScale))));
 }
 
 void ExperimentLayer::openTool(Tool& tool) {

@@ -43,7 +43,7 @@ enum class ToolScale {
 };
 
 // One row of an experiment's tools table.
-struct ToolSpec {
+struct ToolRow {
     const char* buttonImage;   // normal and selected image of the tool button
     engine::Vec2 rest;         // where the button stands on the panel
     ToolScale buttonScale;     // of the button item
@@ -54,7 +54,7 @@ struct ToolSpec {
 
 // One tool while the experiment runs.
 struct Tool {
-    const ToolSpec* spec = nullptr;
+    const ToolRow* row = nullptr;  // its line in the tools table
     engine::MenuItemImage* button = nullptr;
     MenuTouchDown* menu = nullptr;  // a child of the bench
     engine::Sprite* sprite = nullptr;
@@ -173,16 +173,16 @@ protected:
     // the order the drop test visits carried tools.
     // The opening animation may be null: the common one (openTool) then runs.
     template <class E>
-    Tool& addTool(Tool& tool, const ToolSpec& spec, void (E::*action)(),
+    Tool& addTool(Tool& tool, const ToolRow& row, void (E::*action)(),
                   std::type_identity_t<void (E::*)()> openAnimation,
                   std::type_identity_t<void (E::*)()> closeAnimation) {
         E* self = static_cast<E*>(this);
-        return addTool(tool, spec, [self, action] { (self->*action)(); },
+        return addTool(tool, row, [self, action] { (self->*action)(); },
                        openAnimation ? std::function<void()>([self, openAnimation] { (self->*openAnimation)(); })
                                      : std::function<void()>(),
                        [self, closeAnimation] { (self->*closeAnimation)(); });
     }
-    Tool& addTool(Tool& tool, const ToolSpec& spec, std::function<void()> action,
+    Tool& addTool(Tool& tool, const ToolRow& row, std::function<void()> action,
                   std::function<void()> openAnimation, std::function<void()> closeAnimation);
     // The button rises to its rest position.
     void raiseTool(Tool& tool);

@@ -14,7 +14,7 @@ namespace {
 
 // The tools, in step order.
 enum ToolIndex { kPipe1, kPipe2, kPipe3, kPipe4, kBall, kGlass1, kGlass2, kBalloon, kBall2 };
-constexpr ToolSpec kTools[] = {
+constexpr ToolRow kTools[] = {
     //  button image          rest        button scale       carried image            pop ends at      pick sound
     {"phase8_button1.png", {142, 184}, ToolScale::Design, "phase8_button1.png", ToolScale::Mean, "drag.ogg"},
     {"phase8_button2.png", {336, 184}, ToolScale::Design, "phase8_button2.png", ToolScale::Mean, "drag.ogg"},
@@ -94,8 +94,8 @@ std::vector<Vec2> toWindow(const std::array<Vec2, N>& path) {
     return out;
 }
 
-Vec2 above(const Tool& tool, float y) { return {tool.spec->rest.x, y}; }
-Vec2 buttonOf(const Tool& tool) { return tool.spec->rest; }
+Vec2 above(const Tool& tool, float y) { return {tool.row->rest.x, y}; }
+Vec2 buttonOf(const Tool& tool) { return tool.row->rest; }
 
 }  // namespace
 

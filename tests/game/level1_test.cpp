@@ -33,16 +33,16 @@ protected:
     }
     // A spot on each button that no other button covers (the two balls share the fifth stand).
     static Vec2 probe(const Tool& t) {
-        return t.spec->rest.x == 940 ? Vec2{975, 175} : t.spec->rest;
+        return t.row->rest.x == 940 ? Vec2{975, 175} : t.row->rest;
     }
     // Picks `t` at its button and drags it towards the target until it lands; returns the frame
     // of the drop. The finger is lifted in the next frame.
     uint64_t place(Tool& t) {
         press(probe(t));
-        EXPECT_TRUE(t.picked) << t.spec->buttonImage;
+        EXPECT_TRUE(t.picked) << t.row->buttonImage;
         const Vec2 to = fingerFor(t, e_->targetSpot());
         slide(probe(t), to, 30, [&] { return t.placed; });
-        EXPECT_TRUE(t.placed) << t.spec->buttonImage << " never landed";
+        EXPECT_TRUE(t.placed) << t.row->buttonImage << " never landed";
         const uint64_t dropped = frame();
         release(to);
         return dropped;
@@ -86,9 +86,9 @@ TEST_F(Level1, OpensWithTheFirstPanelTheLinesAndTheOffsetHint) {
 
     frames(60);
     for (Tool* t : {&e_->pipe1, &e_->pipe2, &e_->pipe3, &e_->pipe4, &e_->ball, &e_->ball2})
-        expectNear(t->menu->getPosition(), t->spec->rest);
+        expectNear(t->menu->getPosition(), t->row->rest);
     for (Tool* t : {&e_->glass1, &e_->glass2, &e_->balloon})
-        expectNear(t->menu->getPosition(), {t->spec->rest.x, -t->spec->rest.y});
+        expectNear(t->menu->getPosition(), {t->row->rest.x, -t->row->rest.y});
 
     EXPECT_EQ(effectFrame("let's have fun while learning.ogg"), 0u);
     until(90);  // 1 s of delay, then half of the 1 s slide
@@ -105,7 +105,7 @@ TEST_F(Level1, GuardsHoldEveryToolUntilTheOneBeforeIsPlaced) {
     build();
     const auto tools = steps();
     for (std::size_t k = 0; k < tools.size(); ++k) {
-        SCOPED_TRACE(tools[k]->spec->buttonImage);
+        SCOPED_TRACE(tools[k]->row->buttonImage);
         for (std::size_t j = k + 1; j < tools.size(); ++j) {
             // The second panel is still below the window: its rest spots belong to other buttons.
             if (k < 5 && (tools[j] == &e_->glass1 || tools[j] == &e_->glass2 || tools[j] == &e_->balloon)) continue;
@@ -206,7 +206,7 @@ TEST_F(Level1, TheSecondPanelRisesAfterTheBall) {
     until(closed + 60);
     for (int i = 0; i < Playareasetup::kToolStandCount; ++i)
         expectNear(bench->Tools_Stand[i]->getPosition(), Playareasetup::kToolStandSpots[i]);
-    for (Tool* t : {&e_->glass1, &e_->glass2, &e_->balloon}) expectNear(t->menu->getPosition(), t->spec->rest);
+    for (Tool* t : {&e_->glass1, &e_->glass2, &e_->balloon}) expectNear(t->menu->getPosition(), t->row->rest);
     expectNear(e_->ball2.menu->getPosition(), {940, 175});
     for (Tool* t : {&e_->pipe1, &e_->pipe2, &e_->pipe3, &e_->pipe4, &e_->ball})
         expectNear(t->menu->getPosition(), DesignCanvas::kParkPoint);

@@ -18,11 +18,11 @@ namespace {
 
 using engine::Vec2;
 
-constexpr ToolSpec kBottle{"phase1_button4.png", {743, 224}, ToolScale::Design, "phase1_button4.png",
+constexpr ToolRow kBottle{"phase1_button4.png", {743, 224}, ToolScale::Design, "phase1_button4.png",
                            ToolScale::Mean, "drag.ogg"};
-constexpr ToolSpec kBalloon{"phase1_button1.png", {135, 169}, ToolScale::Design, "phase1_button1.png",
+constexpr ToolRow kBalloon{"phase1_button1.png", {135, 169}, ToolScale::Design, "phase1_button1.png",
                             ToolScale::Design, "balloon drag.ogg"};
-constexpr ToolSpec kPump{"phase1_button3.png", {531, 169}, ToolScale::Mean, "phase1_button3.png",
+constexpr ToolRow kPump{"phase1_button3.png", {531, 169}, ToolScale::Mean, "phase1_button3.png",
                          ToolScale::Mean, "drag.ogg"};
 constexpr Vec2 kFirstSpot{505, 463}, kSecondSpot{504, 535}, kThirdSpot{300, 600};
 constexpr Vec2 kPumpPickUp{318, 204};
@@ -84,9 +84,9 @@ private:
     void close(Tool& tool, Vec2 next, Tool& nextTool) {
         ++closes;
         closeTool(tool);
-        if (!tool.placed) return hintToTarget(tool.spec->rest);
+        if (!tool.placed) return hintToTarget(tool.row->rest);
         moveTarget(next);
-        hintToTarget(nextTool.spec->rest);
+        hintToTarget(nextTool.row->rest);
     }
 };
 
@@ -102,10 +102,10 @@ protected:
     }
     // Picks `t` at its button and slides its sprite onto the target; returns the frame of the drop.
     uint64_t place(Tool& t) {
-        const Vec2 button = t.pickPoint ? *t.pickPoint : t.spec->rest;
-        press(t.spec->rest);
+        const Vec2 button = t.pickPoint ? *t.pickPoint : t.row->rest;
+        press(t.row->rest);
         EXPECT_TRUE(t.picked);
-        slide(t.spec->rest, fingerFor(t, e_->targetSpot()), 40, [&] { return t.placed; });
+        slide(t.row->rest, fingerFor(t, e_->targetSpot()), 40, [&] { return t.placed; });
         EXPECT_TRUE(t.placed) << "never reached the target from " << button.x << "," << button.y;
         const uint64_t at = frame();
         release(fingerFor(t, e_->targetSpot()));
@@ -151,7 +151,7 @@ TEST_F(Skeleton, BuildsInOrderAndThePanelRises) {
         for (Tool* t : e_->tools()) {
             EXPECT_EQ(t->menu->getParent(), e_->bench());
             EXPECT_EQ(t->menu->getZOrder(), Playareasetup::kToolStandZ);
-            expectNear(t->menu->getPosition(), {t->spec->rest.x * sx, -t->spec->rest.y * sy});
+            expectNear(t->menu->getPosition(), {t->row->rest.x * sx, -t->row->rest.y * sy});
             expectNear(t->sprite->getPosition(), DesignCanvas::kParkPoint);
             EXPECT_TRUE(t->sprite->isVisible());
             EXPECT_FLOAT_EQ(t->sprite->getScaleX(), sx);
@@ -170,7 +170,7 @@ TEST_F(Skeleton, BuildsInOrderAndThePanelRises) {
         for (Tool* t : e_->tools()) EXPECT_NEAR(t->menu->getPositionY(), 0, 0.01);
         EXPECT_NEAR(e_->bench()->Tools_Stand[2]->getPositionY(), 0, 0.01);
         frames(30);
-        for (Tool* t : e_->tools()) expectNear(t->menu->getPosition(), DesignCanvas::point(t->spec->rest));
+        for (Tool* t : e_->tools()) expectNear(t->menu->getPosition(), DesignCanvas::point(t->row->rest));
         for (int i = 0; i < Playareasetup::kToolStandCount; ++i)
             expectNear(e_->bench()->Tools_Stand[i]->getPosition(), DesignCanvas::point(Playareasetup::kToolStandSpots[i]));
 
