@@ -106,7 +106,7 @@ public:
     bool init() override;
 
     // --- the tool panel ------------------------------------------------------------------------
-    // Settings gear invisible; every tool menu disabled but those that stay enabled.
+    // The settings panel invisible; every tool menu disabled but those that stay enabled.
     void BTN_Disble();
     void BTN_Enable();
     // 1 s linear move of a menu / a sprite to a design point.
