@@ -181,6 +181,8 @@ void ExperimentLayer::openTool(Tool& tool) {
     tool.menu->setVisible(false);
 }
 
+Vec2 ExperimentLayer::carriedAt(const Tool& tool) const { return touchPoint_ + DesignCanvas::point(tool.carryOffset); }
+
 bool ExperimentLayer::isOverTarget(const Tool& tool) const {
     const Sprite* target = tool.target ? tool.target : dropTarget_;
     return target && worldBox(tool.sprite).intersectsRect(worldBox(target));
@@ -296,7 +298,7 @@ void ExperimentLayer::touchesMoved(const std::vector<Touch*>& touches) {
     recordTouch(touches);
     for (Tool* t : tools_) {
         if (!t->picked) continue;
-        t->sprite->setPosition(touchPoint_ + DesignCanvas::point(t->carryOffset));
+        t->sprite->setPosition(carriedAt(*t));
         if (isOverTarget(*t)) toolDropped(*t);
     }
 }

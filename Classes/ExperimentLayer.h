@@ -166,6 +166,9 @@ protected:
     // The drop test, run on every move while the tool is carried. Default: the sprite's bounding
     // box meets the target's.
     virtual bool isOverTarget(const Tool& tool) const;
+    // Where the carried tool's sprite goes on a move (window points). Default: the touch point
+    // plus the tool's offset; a tool that follows the finger by a rule of its own overrides it.
+    virtual engine::Vec2 carriedAt(const Tool& tool) const;
 
     // --- building blocks for buildExperiment() -------------------------------------------------
     // The tool's button in its own touch-down menu on the bench, waiting below the window at

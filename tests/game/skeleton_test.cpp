@@ -71,6 +71,13 @@ protected:
         hintToTarget(kBottle.rest, 1.0f);
         say({{"let's do an experiment.ogg", 1.59f}, {"take an empty bottle.ogg", 1.62f}});
     }
+    // The pump keeps 50 right of the finger and stops rising once the finger is above y 580.
+    Vec2 carriedAt(const Tool& tool) const override {
+        if (&tool != &pump) return ExperimentLayer::carriedAt(tool);
+        const Vec2 touch = touchPoint(), was = tool.sprite->getPosition();
+        const bool low = touch.y < 580 * DesignCanvas::sy();
+        return {touch.x + 50 * DesignCanvas::sx(), low ? touch.y + 90 * DesignCanvas::sy() : was.y};
+    }
     void toolDropped(Tool& tool) override {
         dropped.push_back(&tool);
         markPlaced(tool);
@@ -370,9 +377,15 @@ TEST_F(Skeleton, CompletionTurnsTouchesOffAndThePhotoFollows) {
     place(e_->balloon);
     press(kPump.rest);
     expectNear(e_->pump.sprite->getPosition(), DesignCanvas::point(kPumpPickUp));
-    slide(kPump.rest, kThirdSpot, 40, [&] { return e_->pump.placed; });
+    // A tool may follow the finger by its own rule.
+    moveTo({800, 500});
+    expectNear(e_->pump.sprite->getPosition(), DesignCanvas::point(850, 590));
+    moveTo({820, 650});
+    expectNear(e_->pump.sprite->getPosition(), DesignCanvas::point(870, 590));
+    ASSERT_FALSE(e_->pump.placed);
+    slide({820, 650}, {250, 510}, 40, [&] { return e_->pump.placed; });
     ASSERT_TRUE(e_->pump.placed);
-    release(kThirdSpot);
+    release({250, 510});
     int waited = 0;
     while (e_->isTouchEnabled() && waited++ < 60) frames(1);
     ASSERT_FALSE(e_->isTouchEnabled());
