@@ -26,7 +26,10 @@ class Action : public Ref {
 public:
     static constexpr int kInvalidTag = -1;
 
-    virtual void startWithTarget(Node* target) { target_ = target; }
+    virtual void startWithTarget(Node* target) {
+        target_ = target;
+        ++starts_;
+    }
     // Overrides must call the base: it unbinds the target, which tells enclosing actions that
     // this one has been stopped.
     virtual void stop() { target_ = nullptr; }
@@ -49,6 +52,18 @@ protected:
     Action() = default;
     Node* target_ = nullptr;
 
+    // Exact class of an engine action, set by its create() (a game subclass keeps kOther): lets
+    // the manager and the composites call the known code directly instead of through the vtable.
+    enum Kind : uint8_t {
+        kOther,
+        kPlain,          // a leaf that keeps FiniteTimeAction::updateTime
+        kProperty,       // the same, and its update only sets properties of its own node
+        kSequence,
+        kRepeatForever,
+    };
+    uint8_t kind_ = kOther;
+    uint16_t starts_ = 0;  // startWithTarget calls: tells the manager an action was restarted
+
 private:
     friend class ActionManager;
     int tag_ = kInvalidTag;
@@ -60,6 +75,8 @@ private:
 // through updateTime with exact local times, so that a part's end falls on the same tick it
 // would fall on if it ran alone and the remainder of a tick carries over to the next part.
 class FiniteTimeAction : public Action {
+    friend class ActionManager;
+
 public:
     float getDuration() const { return float(duration_); }
     double durationSeconds() const { return duration_; }
@@ -82,6 +99,10 @@ public:
     FiniteTimeAction* reverse() const override { return nullptr; }
 
 protected:
+    // Brings a part of a composite to `time`; calls the code of an engine class directly (the
+    // default updateTime of the leaves, the sequence's own), otherwise the virtual updateTime.
+    // Defined in ActionInterval.h.
+    static inline void updatePart(FiniteTimeAction* part, double time);
     float progressAt(double time) const {
         if (duration_ <= 0 || timeReached(time, duration_)) return 1.0f;
         return time <= 0 ? 0.0f : float(time / duration_);

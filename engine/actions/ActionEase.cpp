@@ -57,6 +57,7 @@ void ActionEase::update(float t) { inner_->update(ease(t)); }
             delete e;                                                               \
             return nullptr;                                                         \
         }                                                                           \
+        e->kind_ = kPlain;                                                          \
         e->autorelease();                                                           \
         return e;                                                                   \
     }                                                                               \
@@ -100,6 +101,7 @@ EaseElastic* EaseElastic::create(ActionInterval* action, float period) {
         return nullptr;
     }
     e->period_ = period;
+    e->kind_ = kPlain;
     e->autorelease();
     return e;
 }
@@ -120,6 +122,7 @@ ActionEase* EaseElastic::reverse() const {
             return nullptr;                                                         \
         }                                                                           \
         e->period_ = period;                                                        \
+        e->kind_ = kPlain;                                                          \
         e->autorelease();                                                           \
         return e;                                                                   \
     }                                                                               \
@@ -158,6 +161,7 @@ BL_DEFINE_ELASTIC(EaseElasticInOut, EaseElasticInOut, {
             return nullptr;                                                         \
         }                                                                           \
         e->rate_ = rate;                                                            \
+        e->kind_ = kPlain;                                                          \
         e->autorelease();                                                           \
         return e;                                                                   \
     }                                                                               \

@@ -12,14 +12,22 @@ T* autoreleased(T* a) {
 }
 }  // namespace
 
-Show* Show::create() { return autoreleased(new Show()); }
+Show* Show::create() {
+    auto* a = new Show();
+    a->kind_ = kPlain;
+    return autoreleased(a);
+}
 void Show::update(float) {
     if (target_) target_->setVisible(true);
 }
 Show* Show::clone() const { return create(); }
 ActionInstant* Show::reverse() const { return Hide::create(); }
 
-Hide* Hide::create() { return autoreleased(new Hide()); }
+Hide* Hide::create() {
+    auto* a = new Hide();
+    a->kind_ = kPlain;
+    return autoreleased(a);
+}
 void Hide::update(float) {
     if (target_) target_->setVisible(false);
 }
@@ -29,6 +37,7 @@ ActionInstant* Hide::reverse() const { return Show::create(); }
 Place* Place::create(Vec2 position) {
     auto* a = new Place();
     a->position_ = position;
+    a->kind_ = kPlain;
     return autoreleased(a);
 }
 void Place::update(float) {
@@ -39,6 +48,7 @@ Place* Place::clone() const { return create(position_); }
 CallFunc* CallFunc::create(std::function<void()> fn) {
     auto* a = new CallFunc();
     a->fn_ = std::move(fn);
+    a->kind_ = kPlain;
     return autoreleased(a);
 }
 void CallFunc::update(float) {

@@ -25,6 +25,7 @@ MoveBy* MoveBy::create(float duration, Vec2 delta) {
     auto* a = new MoveBy();
     a->initWithDuration(duration);
     a->delta_ = delta;
+    a->kind_ = kProperty;
     return autoreleased(a);
 }
 void MoveBy::startWithTarget(Node* target) {
@@ -42,6 +43,7 @@ MoveTo* MoveTo::create(float duration, Vec2 position) {
     auto* a = new MoveTo();
     a->initWithDuration(duration);
     a->position_ = position;
+    a->kind_ = kProperty;
     return autoreleased(a);
 }
 void MoveTo::startWithTarget(Node* target) {
@@ -59,6 +61,7 @@ ScaleTo* ScaleTo::create(float duration, float sx, float sy) {
     a->initWithDuration(duration);
     a->sx_ = sx;
     a->sy_ = sy;
+    a->kind_ = kProperty;
     return autoreleased(a);
 }
 void ScaleTo::startWithTarget(Node* target) {
@@ -78,6 +81,7 @@ ScaleBy* ScaleBy::create(float duration, float sx, float sy) {
     a->initWithDuration(duration);
     a->sx_ = sx;
     a->sy_ = sy;
+    a->kind_ = kProperty;
     return autoreleased(a);
 }
 void ScaleBy::startWithTarget(Node* target) {
@@ -98,6 +102,7 @@ RotateTo* RotateTo::create(float duration, float angle) {
     auto* a = new RotateTo();
     a->initWithDuration(duration);
     a->angle_ = angle;
+    a->kind_ = kProperty;
     return autoreleased(a);
 }
 void RotateTo::startWithTarget(Node* target) {
@@ -114,6 +119,7 @@ RotateBy* RotateBy::create(float duration, float delta) {
     auto* a = new RotateBy();
     a->initWithDuration(duration);
     a->angle_ = delta;
+    a->kind_ = kProperty;
     return autoreleased(a);
 }
 void RotateBy::startWithTarget(Node* target) {
@@ -130,6 +136,7 @@ FadeTo* FadeTo::create(float duration, uint8_t opacity) {
     auto* a = new FadeTo();
     a->initWithDuration(duration);
     a->opacity_ = opacity;
+    a->kind_ = kProperty;
     return autoreleased(a);
 }
 void FadeTo::startWithTarget(Node* target) {
@@ -148,6 +155,7 @@ FadeIn* FadeIn::create(float duration) {
     auto* a = new FadeIn();
     a->initWithDuration(duration);
     a->opacity_ = 255;
+    a->kind_ = kProperty;
     return autoreleased(a);
 }
 void FadeIn::startWithTarget(Node* target) {
@@ -162,6 +170,7 @@ FadeOut* FadeOut::create(float duration) {
     auto* a = new FadeOut();
     a->initWithDuration(duration);
     a->opacity_ = 0;
+    a->kind_ = kProperty;
     return autoreleased(a);
 }
 void FadeOut::startWithTarget(Node* target) {
@@ -180,6 +189,7 @@ JumpBy* JumpBy::create(float duration, Vec2 delta, float height, unsigned jumps)
     a->delta_ = delta;
     a->height_ = height;
     a->jumps_ = jumps;
+    a->kind_ = kProperty;
     return autoreleased(a);
 }
 void JumpBy::startWithTarget(Node* target) {
@@ -207,6 +217,7 @@ JumpTo* JumpTo::create(float duration, Vec2 position, float height, unsigned jum
     a->position_ = position;
     a->height_ = height;
     a->jumps_ = jumps;
+    a->kind_ = kProperty;
     return autoreleased(a);
 }
 void JumpTo::startWithTarget(Node* target) {
@@ -223,6 +234,7 @@ CardinalSplineTo* CardinalSplineTo::create(float duration, std::vector<Vec2> poi
     a->initWithDuration(duration);
     a->points_ = std::move(points);
     a->tension_ = tension;
+    a->kind_ = kProperty;
     return autoreleased(a);
 }
 
@@ -263,6 +275,7 @@ CardinalSplineTo* CardinalSplineTo::reverse() const {
 DelayTime* DelayTime::create(float duration) {
     auto* a = new DelayTime();
     a->initWithDuration(duration);
+    a->kind_ = kProperty;
     return autoreleased(a);
 }
 DelayTime* DelayTime::clone() const { return create(getDuration()); }
@@ -279,6 +292,7 @@ Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
         end += d;
     }
     s->duration_ = end;
+    s->kind_ = kSequence;
     return autoreleased(s);
 }
 
@@ -314,10 +328,10 @@ void Sequence::updateTime(double time) {
         }
         double local = time - curStart_;
         if (!over && !timeReached(local, curDuration_)) {
-            a->updateTime(local);
+            updatePart(a, local);
             return;
         }
-        a->updateTime(curDuration_);  // lands exactly on its end state; the rest goes to the next part
+        updatePart(a, curDuration_);  // lands exactly on its end state; the rest goes to the next part
         if (!target_) return;          // stopped from inside (a call-back cleaned the node up)
         enterPart(current_ + 1);
         a->stop();
@@ -382,11 +396,11 @@ void Spawn::updateTime(double time) {
         FiniteTimeAction* a = actions_[i].get();
         double d = a->durationSeconds();
         if (!over && !timeReached(time, d)) {
-            a->updateTime(time);
+            updatePart(a, time);
             if (!target_) return;
             continue;
         }
-        a->updateTime(d);
+        updatePart(a, d);
         if (!target_) return;
         running_[i] = 0;
         a->stop();
@@ -448,10 +462,10 @@ void Repeat::updateTime(double time) {
         }
         double local = time - double(done_) * d;
         if (!over && !timeReached(local, d)) {
-            inner_->updateTime(local);
+            updatePart(inner_.get(), local);
             return;
         }
-        inner_->updateTime(d);
+        updatePart(inner_.get(), d);
         if (!target_) return;
         ++done_;
         innerRunning_ = false;
@@ -488,6 +502,7 @@ RepeatForever* RepeatForever::create(ActionInterval* action) {
     auto* r = new RepeatForever();
     r->inner_ = action;
     r->innerDuration_ = action->durationSeconds();
+    r->kind_ = kRepeatForever;
     return autoreleased(r);
 }
 
@@ -496,11 +511,6 @@ void RepeatForever::startWithTarget(Node* target) {
     rounds_ = 0;
     innerRunning_ = true;
     inner_->startWithTarget(target);
-}
-
-void RepeatForever::step(double dt) {
-    elapsed_ += dt;
-    RepeatForever::updateTime(elapsed_);
 }
 
 void RepeatForever::updateTime(double time) {
@@ -512,14 +522,14 @@ void RepeatForever::updateTime(double time) {
             inner_->startWithTarget(target_);
             if (!target_) return;
         }
-        double local = time - double(rounds_) * d;
+        double local = time - rounds_ * d;
         if (!timeReached(local, d)) {
-            inner_->updateTime(local);
+            updatePart(inner_.get(), local);
             return;
         }
-        inner_->updateTime(d);
+        updatePart(inner_.get(), d);
         if (!target_) return;
-        ++rounds_;
+        rounds_ += 1;
         innerRunning_ = false;
         inner_->stop();
         if (!target_) return;

@@ -195,12 +195,24 @@ private:
         RefPtr<FiniteTimeAction> action;
         double start, duration;  // kept here so a tick touches one array, not every part
     };
-    std::vector<Part> parts_;
-    std::size_t current_ = 0;
+    friend class FiniteTimeAction;
+    friend class ActionManager;
+    // The usual tick: inside the running part, no part ends or starts. False: updateTime's work.
+    bool updateWithinPart(double time) {
+        if (!currentStarted_ || timeReached(time, duration_)) return false;  // started: cur_ is set
+        double local = time - curStart_;
+        if (timeReached(local, curDuration_)) return false;
+        updatePart(cur_, local);
+        return true;
+    }
+
+    // The running part, copied out of parts_ so that a tick inside one part reads only this;
+    // first, next to the base's fields, so that tick reads few cache lines.
     bool currentStarted_ = false;
-    // The running part, copied out of parts_ so that a tick inside one part reads only this.
     FiniteTimeAction* cur_ = nullptr;
     double curStart_ = 0, curDuration_ = 0;
+    std::vector<Part> parts_;
+    std::size_t current_ = 0;
     void enterPart(std::size_t index);
 };
 
@@ -254,7 +266,16 @@ public:
     static RepeatForever* create(ActionInterval* action);
     void startWithTarget(Node* target) override;
     void stop() override;
-    void step(double dt) override;
+    void step(double dt) override {
+        elapsed_ += dt;
+        // The usual tick, inside a round; updateTime does the same and also crosses rounds.
+        double local = elapsed_ - rounds_ * innerDuration_;
+        if (innerRunning_ && !timeReached(local, innerDuration_)) {
+            updatePart(inner_.get(), local);
+            return;
+        }
+        RepeatForever::updateTime(elapsed_);
+    }
     void updateTime(double time) override;
     bool isDone() const override { return false; }
     RepeatForever* clone() const override;
@@ -262,10 +283,24 @@ public:
     ActionInterval* getInnerAction() const { return inner_.get(); }
 
 private:
+    friend class ActionManager;
     RefPtr<ActionInterval> inner_;
     double innerDuration_ = 0;
-    uint64_t rounds_ = 0;
+    double rounds_ = 0;  // completed rounds (exact as a double far beyond any real run)
     bool innerRunning_ = false;
 };
+
+inline void FiniteTimeAction::updatePart(FiniteTimeAction* part, double time) {
+    switch (part->kind_) {
+    case kPlain:
+    case kProperty: part->update(part->progressAt(time)); break;
+    case kSequence: {
+        auto* seq = static_cast<Sequence*>(part);
+        if (!seq->updateWithinPart(time)) seq->Sequence::updateTime(time);
+        break;
+    }
+    default: part->updateTime(time); break;
+    }
+}
 
 }  // namespace engine

@@ -2,15 +2,84 @@
 
 #include <algorithm>
 
+#include "engine/actions/ActionInterval.h"
 #include "engine/core/Node.h"
 
 namespace engine {
 
+void ActionList::grow() {
+    const uint32_t capacity = capacity_ * 2;
+    auto* bigger = new Action*[capacity];
+    std::copy(data_, data_ + size_, bigger);
+    freeHeap();
+    data_ = bigger;
+    capacity_ = capacity;
+}
+
+void ActionList::freeHeap() {
+    if (data_ != &inline_) delete[] data_;
+    data_ = &inline_;
+    capacity_ = 1;
+}
+
+void ActionList::reset() {
+    freeHeap();
+    size_ = 0;
+}
+
+void ActionList::erase(Action** it) {
+    std::move(it + 1, end(), it);
+    --size_;
+}
+
+void ActionList::eraseNulls() { size_ = uint32_t(std::remove(begin(), end(), nullptr) - begin()); }
+
+void ActionList::takeFrom(ActionList& other) {
+    if (other.data_ != &other.inline_) {
+        data_ = other.data_;
+        capacity_ = other.capacity_;
+    } else {
+        inline_ = other.inline_;
+    }
+    size_ = other.size_;
+    other.data_ = &other.inline_;
+    other.size_ = 0;
+    other.capacity_ = 1;
+}
+
+void ActionList::swap(ActionList& other) {
+    ActionList tmp;
+    tmp.takeFrom(*this);
+    takeFrom(other);
+    other.takeFrom(tmp);
+}
+
 ActionManager::~ActionManager() { removeAll(); }
+
+ActionEntry* ActionManager::newEntry() {
+    if (freeEntries_.empty()) {
+        constexpr std::size_t kBlock = 256;
+        entryBlocks_.emplace_back(new ActionEntry[kBlock]);
+        freeEntries_.reserve(entryBlocks_.size() * kBlock);
+        ActionEntry* block = entryBlocks_.back().get();
+        for (std::size_t k = kBlock; k-- > 0;) freeEntries_.push_back(block + k);  // lowest first out
+    }
+    ActionEntry* e = freeEntries_.back();
+    freeEntries_.pop_back();
+    return e;
+}
+
+void ActionManager::freeEntry(ActionEntry* e) {
+    e->target = nullptr;
+    e->paused = false;
+    e->dead = false;
+    e->actions.reset();
+    freeEntries_.push_back(e);
+}
 
 ActionEntry* ActionManager::entryFor(Node* target) {
     if (!target->actionEntry_) {
-        auto* e = new ActionEntry;
+        ActionEntry* e = newEntry();
         e->target = target;
         e->paused = target->paused_;
         target->retain();  // a running action keeps its target alive
@@ -30,11 +99,13 @@ void ActionManager::addAction(Action* action, Node* target) {
     action->startWithTarget(target);
 }
 
-// `action` is already unlinked from its entry's list.
+// `action` is already unlinked from its entry's list. During a pass its last reference is let
+// go only after the pass, so the pass needs no reference of its own on the action it steps.
 void ActionManager::finish(Action* action) {
     action->owner_ = nullptr;
     action->stop();
-    action->release();
+    if (passDepth_ > 0) deferredActions_.push_back(action);
+    else action->release();
 }
 
 static bool hasLiveActions(const ActionEntry* e) {
@@ -76,7 +147,7 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     ActionEntry* e = target ? target->actionEntry_ : nullptr;
     if (!e) return;
     target->retain();
-    std::vector<Action*> doomed;
+    ActionList doomed;
     doomed.swap(e->actions);
     for (Action* a : doomed) {
         if (a) finish(a);
@@ -117,9 +188,47 @@ void ActionManager::resumeTarget(Node* target) {
     if (target && target->actionEntry_) target->actionEntry_->paused = false;
 }
 
+// The usual tick of a RepeatForever: inside a round and, for a sequence, inside one part, that
+// part being a property action. Then it advances the clock and queues the part's update instead
+// of making it; otherwise it changes nothing and returns false.
+inline bool ActionManager::queueUsualTick(RepeatForever* rf, double dt, QueuedUpdate& out) {
+    const double elapsed = rf->elapsed_ + dt;
+    double local = elapsed - rf->rounds_ * rf->innerDuration_;
+    if (!rf->innerRunning_ || timeReached(local, rf->innerDuration_)) return false;
+    FiniteTimeAction* part = rf->inner_.get();
+    if (part->kind_ == Action::kSequence) {
+        auto* seq = static_cast<Sequence*>(part);
+        if (!seq->currentStarted_ || timeReached(local, seq->duration_)) return false;
+        local -= seq->curStart_;
+        if (timeReached(local, seq->curDuration_)) return false;
+        part = seq->cur_;
+    }
+    if (part->kind_ != Action::kProperty) return false;
+    rf->elapsed_ = elapsed;
+    out = {part, part->progressAt(local), part->starts_};
+    return true;
+}
+
+void ActionManager::applyQueued(QueuedUpdate* queue, std::size_t& n) {
+    // Whatever a node's setOpacity does, a part stopped (its target unbound) or restarted since
+    // it was queued gets no stale update.
+    for (std::size_t k = 0; k < n; ++k) {
+        FiniteTimeAction* part = queue[k].part;
+        if (part->starts_ == queue[k].starts && part->getTarget()) part->update(queue[k].t);
+    }
+    n = 0;
+}
+
 void ActionManager::update(double dt) {
     if (needsCompact_) compact();
     ++passDepth_;
+    const uint64_t frame = frame_;
+    // The usual tick of a repeated sequence of property actions (see queueUsualTick) runs no
+    // code but the parts' updates, so those are queued and made a few dozen at a time: the walk
+    // from entry to part no longer waits on each update's hard-to-predict virtual call. The
+    // queue is applied before anything else runs, so every update still sees the same state.
+    QueuedUpdate queue[kQueueSize];
+    std::size_t queued = 0;
     // Sizes are read afresh: actions and entries added during the pass are stamped with this
     // frame and skipped until the next one.
     for (std::size_t i = 0; i < entries_.size(); ++i) {
@@ -127,20 +236,38 @@ void ActionManager::update(double dt) {
         if (e->dead || e->paused) continue;
         for (std::size_t j = 0; j < e->actions.size(); ++j) {
             Action* a = e->actions[j];
-            if (!a || a->startFrame_ >= frame_) continue;
-            a->retain();  // it may be removed from inside its own step
-            a->step(dt);
-            if (a->owner_ && j < e->actions.size() && e->actions[j] == a && a->isDone()) {
-                e->actions[j] = nullptr;
-                needsCompact_ = true;
-                finish(a);
+            if (!a || a->startFrame_ >= frame) continue;
+            if (a->kind_ == Action::kRepeatForever) {
+                auto* rf = static_cast<RepeatForever*>(a);
+                if (queueUsualTick(rf, dt, queue[queued])) {
+                    if (++queued == kQueueSize) applyQueued(queue, queued);
+                } else {
+                    if (queued) applyQueued(queue, queued);
+                    rf->RepeatForever::step(dt);  // never done
+                }
+            } else {
+                if (queued) applyQueued(queue, queued);
+                a->step(dt);
+                if (a->owner_ && j < e->actions.size() && e->actions[j] == a && a->isDone()) {
+                    e->actions[j] = nullptr;
+                    needsCompact_ = true;
+                    finish(a);
+                }
             }
-            a->release();
             if (e->dead || e->paused) break;
         }
     }
-    --passDepth_;
-    if (passDepth_ == 0 && needsCompact_) compact();
+    if (queued) applyQueued(queue, queued);
+    if (--passDepth_ == 0) {
+        releaseDeferred();
+        if (needsCompact_) compact();
+    }
+}
+
+void ActionManager::releaseDeferred() {
+    // By index: a release may destroy an action whose destructor lets go of nodes.
+    for (std::size_t i = 0; i < deferredActions_.size(); ++i) deferredActions_[i]->release();
+    deferredActions_.clear();
 }
 
 void ActionManager::compact() {
@@ -148,12 +275,12 @@ void ActionManager::compact() {
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         ActionEntry* e = entries_[i];
         if (e->dead) continue;
-        std::erase(e->actions, nullptr);
+        e->actions.eraseNulls();
         if (e->actions.empty()) detachEntry(e);
     }
-    std::erase_if(entries_, [](ActionEntry* e) {
+    std::erase_if(entries_, [this](ActionEntry* e) {
         if (!e->dead) return false;
-        delete e;
+        freeEntry(e);
         return true;
     });
     needsCompact_ = false;
@@ -186,7 +313,7 @@ void ActionManager::removeAll() {
             releaseLater_.push_back(e->target);
             e->target = nullptr;
         }
-        for (ActionEntry* e : all) delete e;
+        for (ActionEntry* e : all) freeEntry(e);
         for (Action* a : doomed) finish(a);
     }
     for (ActionEntry* e : entries_) {
@@ -197,7 +324,7 @@ void ActionManager::removeAll() {
             e->target->actionEntry_ = nullptr;
             releaseLater_.push_back(e->target);
         }
-        delete e;
+        freeEntry(e);
     }
     entries_.clear();
     needsCompact_ = false;

@@ -5,17 +5,56 @@
 // being removed and cleaned up there: removed slots are left empty during the pass and squeezed
 // out after it, and nothing removed is stepped again.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/actions/Action.h"
 
 namespace engine {
 
+class RepeatForever;
+
+// The actions of one node, with room for one in place (the usual case): the pass reads it from
+// the entry instead of from a separate block.
+class ActionList {
+public:
+    ActionList() = default;
+    ~ActionList() { freeHeap(); }
+    ActionList(const ActionList&) = delete;
+    ActionList& operator=(const ActionList&) = delete;
+
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    Action*& operator[](std::size_t i) { return data_[i]; }
+    Action* const* begin() const { return data_; }
+    Action* const* end() const { return data_ + size_; }
+    Action** begin() { return data_; }
+    Action** end() { return data_ + size_; }
+    void push_back(Action* a) {
+        if (size_ == capacity_) grow();
+        data_[size_++] = a;
+    }
+    void erase(Action** it);
+    void eraseNulls();
+    void clear() { size_ = 0; }
+    // Empties the list and gives back its heap block, if any.
+    void reset();
+    void swap(ActionList& other);
+
+private:
+    void grow();
+    void freeHeap();
+    void takeFrom(ActionList& other);  // this one must be empty
+    Action* inline_ = nullptr;
+    Action** data_ = &inline_;
+    uint32_t size_ = 0, capacity_ = 1;
+};
+
 struct ActionEntry {
     Node* target = nullptr;
-    std::vector<Action*> actions;  // null slots: removed during a pass
     bool paused = false;
     bool dead = false;  // detached from its node, freed at the next compaction
+    ActionList actions;  // null slots: removed during a pass
 };
 
 class ActionManager {
@@ -41,14 +80,31 @@ public:
     void removeAll();
 
 private:
+    // An update of a property part held back by a pass (see update).
+    struct QueuedUpdate {
+        FiniteTimeAction* part;
+        float t;
+        uint16_t starts;
+    };
+    static constexpr std::size_t kQueueSize = 64;
+    static bool queueUsualTick(RepeatForever* rf, double dt, QueuedUpdate& out);
+    static void applyQueued(QueuedUpdate* queue, std::size_t& n);
+
     ActionEntry* entryFor(Node* target);
+    // Entries come from blocks of many, so that the pass walks them in address order.
+    ActionEntry* newEntry();
+    void freeEntry(ActionEntry* e);
     void finish(Action* action);
     void detachEntry(ActionEntry* e);
     void compact();
     void flushReleases();
+    void releaseDeferred();
 
     std::vector<ActionEntry*> entries_;
+    std::vector<std::unique_ptr<ActionEntry[]>> entryBlocks_;
+    std::vector<ActionEntry*> freeEntries_;  // reserved for every entry: freeing never allocates
     std::vector<Node*> releaseLater_;
+    std::vector<Action*> deferredActions_;  // finished during a pass, released after it
     uint64_t frame_ = 0;
     int passDepth_ = 0;
     bool needsCompact_ = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/actions/ActionManager.h"
 #include "engine/core/Director.h"
@@ -16,6 +17,35 @@ uint64_t g_nextArrival = 1;
 
 ActionManager& actions() { return *Director::getInstance().getActionManager(); }
 Scheduler& scheduler() { return *Director::getInstance().getScheduler(); }
+
+// cos and sin of an angle in degrees. Whole quarter turns come off first (exactly, in double),
+// so multiples of 90 give exact 0 and +-1 (right-angled sprites stay pixel-exact) and the series
+// only see +-45 degrees, where they are accurate to well under a float's precision.
+void sinCosDegrees(float degrees, float& cosOut, float& sinOut) {
+    const double q = double(degrees) * (1.0 / 90.0);
+    if (!(std::fabs(q) < 1e13)) {  // NaN, infinities, and angles where 90 k is no longer exact
+        double rad = double(degrees) * (3.14159265358979323846 / 180.0);
+        cosOut = float(std::cos(rad));
+        sinOut = float(std::sin(rad));
+        return;
+    }
+    constexpr double kRound = 6755399441055744.0;  // 1.5 * 2^52: adding it rounds to an integer
+    const double k = (q + kRound) - kRound;
+    const double x = (double(degrees) - 90.0 * k) * (3.14159265358979323846 / 180.0);
+    const double x2 = x * x;
+    const double sr = x * (1 + x2 * (-1.0 / 6 + x2 * (1.0 / 120 + x2 * (-1.0 / 5040 + x2 * (1.0 / 362880)))));
+    const double cr =
+        1 + x2 * (-1.0 / 2 + x2 * (1.0 / 24 + x2 * (-1.0 / 720 + x2 * (1.0 / 40320 + x2 * (-1.0 / 3628800)))));
+    // cos and sin of 90 k + r, k mod 4 = 0..3: (c, s), (-s, c), (-c, -s), (s, -c). Table
+    // look-ups, not branches: the quadrant is different from one node to the next.
+    static constexpr float kCosSign[4] = {1, -1, -1, 1};
+    static constexpr float kSinSign[4] = {1, 1, -1, -1};
+    const unsigned quadrant = unsigned(static_cast<long long>(k)) & 3u;
+    const float v[2] = {float(cr), float(sr)};
+    const unsigned odd = quadrant & 1u;
+    cosOut = v[odd] * kCosSign[quadrant] + 0.0f;  // + 0: no negative zeros
+    sinOut = v[odd ^ 1u] * kSinSign[quadrant] + 0.0f;
+}
 
 bool zLess(const Node* a, const Node* b) {
     if (a->getZOrder() != b->getZOrder()) return a->getZOrder() < b->getZOrder();
@@ -149,12 +179,6 @@ Node* Node::getSceneRoot() const {
 
 // --- properties ------------------------------------------------------------------------------
 
-void Node::setPosition(Vec2 p) {
-    if (p == position_) return;
-    position_ = p;
-    setTransformDirty();
-}
-
 void Node::setAnchorPoint(Vec2 a) {
     if (a == anchor_) return;
     anchor_ = a;
@@ -188,19 +212,7 @@ float Node::getScale() const { return scaleX_; }
 void Node::setRotation(float degrees) {
     if (degrees == rotation_) return;
     rotation_ = degrees;
-    // Exact values at quarter turns keep right-angled sprites pixel-exact.
-    double q = degrees / 90.0;
-    if (q == std::floor(q)) {
-        static constexpr float kCos[4] = {1, 0, -1, 0};
-        static constexpr float kSin[4] = {0, 1, 0, -1};
-        long long k = ((static_cast<long long>(q) % 4) + 4) % 4;
-        cosR_ = kCos[k];
-        sinR_ = kSin[k];
-    } else {
-        float r = degrees * (3.14159265358979323846f / 180.0f);
-        cosR_ = std::cos(r);
-        sinR_ = std::sin(r);
-    }
+    sinCosDegrees(degrees, cosR_, sinR_);
     setTransformDirty();
 }
 
@@ -209,20 +221,7 @@ void Node::setOpacity(uint8_t o) { opacity_ = o; }
 // --- transforms ------------------------------------------------------------------------------
 
 const AffineTransform& Node::nodeToParentTransform() const {
-    if (transformDirty_) {
-        // translate(position) * rotate(-rotation) * scale * translate(-anchor in points);
-        // clockwise degrees are a negative angle in the y-up frame.
-        float ax = anchor_.x * contentSize_.width, ay = anchor_.y * contentSize_.height;
-        float a = cosR_ * scaleX_, b = -sinR_ * scaleX_;
-        float c = sinR_ * scaleY_, d = cosR_ * scaleY_;
-        float px = position_.x, py = position_.y;
-        if (ignoreAnchor_) {
-            px += ax;
-            py += ay;
-        }
-        toParent_ = {a, b, c, d, px - (a * ax + c * ay), py - (b * ax + d * ay)};
-        transformDirty_ = false;
-    }
+    if (transformDirty_) computeToParent();
     return toParent_;
 }
 
@@ -339,9 +338,20 @@ void Node::resume() {
     if (actionEntry_) actions().resumeTarget(this);
 }
 
+namespace {
+// The last walk updateTransforms made, and the number of visit() calls by then. A walk from the
+// same root under the same transform with no visit since finds every world transform still
+// valid unless its node (or an ancestor) is marked dirty; any other walk recomputes them all.
+const Node* g_lastWalkRoot = nullptr;
+AffineTransform g_lastWalkParent;
+uint64_t g_visits = 0;
+uint64_t g_visitsAtLastWalk = 0;
+}  // namespace
+
 // --- drawing ---------------------------------------------------------------------------------
 
 void Node::visit(DrawList& out, const AffineTransform& parentToWorld, float parentAlpha) {
+    ++g_visits;
     if (!visible_) return;
     sortChildrenIfNeeded();
     world_ = parentToWorld * nodeToParentTransform();
@@ -354,7 +364,15 @@ void Node::visit(DrawList& out, const AffineTransform& parentToWorld, float pare
     for (; i < n; ++i) children_[i]->visit(out, world_, childAlpha);
 }
 
-void Node::updateTransforms(const AffineTransform& parentToWorld) { updateTransformsInternal(parentToWorld, true); }
+
+void Node::updateTransforms(const AffineTransform& parentToWorld) {
+    const bool sameWalk = this == g_lastWalkRoot && g_visits == g_visitsAtLastWalk &&
+                          std::memcmp(&parentToWorld, &g_lastWalkParent, sizeof(AffineTransform)) == 0;
+    g_lastWalkRoot = this;
+    g_lastWalkParent = parentToWorld;
+    updateTransformsInternal(parentToWorld, !sameWalk);
+    g_visitsAtLastWalk = g_visits;
+}
 
 void Node::updateTransformsInternal(const AffineTransform& parentToWorld, bool parentChanged) {
     if (!visible_) return;
@@ -364,7 +382,31 @@ void Node::updateTransformsInternal(const AffineTransform& parentToWorld, bool p
         world_ = parentToWorld * nodeToParentTransform();
         worldDirty_ = false;
     }
-    for (Node* c : children_) c->updateTransformsInternal(world_, changed);
+    const AffineTransform world = world_;  // a local copy: the children's stores cannot touch it
+    // Under a parent that only translates (most layers), a child's world transform is its own
+    // moved by the parent's offset: two additions instead of a full product.
+    const bool translateOnly = world.a == 1 && world.b == 0 && world.c == 0 && world.d == 1;
+    for (Node* c : children_) {
+        // Childless nodes (most of them) are done here, without a call each.
+        if (!c->children_.empty()) {
+            c->updateTransformsInternal(world, changed);
+        } else if (c->visible_ && (changed || c->worldDirty_)) {
+            if (c->transformDirty_) c->computeToParent();
+            const AffineTransform t = c->toParent_;
+            AffineTransform& w = c->world_;
+            if (translateOnly) {
+                w.a = t.a;
+                w.b = t.b;
+                w.c = t.c;
+                w.d = t.d;
+                w.tx = t.tx + world.tx;
+                w.ty = t.ty + world.ty;
+            } else {
+                w = world * t;
+            }
+            c->worldDirty_ = false;
+        }
+    }
 }
 
 }  // namespace engine

@@ -51,7 +51,11 @@ public:
     void setZOrder(int z);
 
     // --- properties --------------------------------------------------------------------------
-    void setPosition(Vec2 p);
+    void setPosition(Vec2 p) {
+        if (p == position_) return;
+        position_ = p;
+        setTransformDirty();
+    }
     void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
     Vec2 getPosition() const { return position_; }
     float getPositionX() const { return position_.x; }
@@ -173,7 +177,6 @@ protected:
     void setTransformDirty() { transformDirty_ = worldDirty_ = true; }
 
     std::vector<Node*> children_;
-    Node* parent_ = nullptr;
 
 private:
     friend class ActionManager;
@@ -181,32 +184,56 @@ private:
     void insertChild(Node* child, int z);
     void detachChild(std::size_t index, bool cleanup);
     void updateTransformsInternal(const AffineTransform& parentToWorld, bool parentChanged);
+    // translate(position) * rotate(-rotation) * scale * translate(-anchor in points); clockwise
+    // degrees are a negative angle in the y-up frame.
+    void computeToParent() const {
+        const float ax = anchor_.x * contentSize_.width, ay = anchor_.y * contentSize_.height;
+        const float cs = cosR_, sn = sinR_, sx = scaleX_, sy = scaleY_;
+        const float a = cs * sx, b = -sn * sx, c = sn * sy, d = cs * sy;
+        float px = position_.x, py = position_.y;
+        if (ignoreAnchor_) {
+            px += ax;
+            py += ay;
+        }
+        const float tx = px - (a * ax + c * ay), ty = py - (b * ax + d * ay);
+        toParent_.a = a;
+        toParent_.b = b;
+        toParent_.c = c;
+        toParent_.d = d;
+        toParent_.tx = tx;
+        toParent_.ty = ty;
+        transformDirty_ = false;
+    }
 
-    // Hot fields first: actions and the transform walk touch these every frame.
-    Vec2 position_;
-    float scaleX_ = 1, scaleY_ = 1, rotation_ = 0;
-    float cosR_ = 1, sinR_ = 0;  // of the rotation, computed once per change
-    uint8_t opacity_ = 255;
+    // Hot fields first, right after children_: a walk over unmoved nodes reads children_ and the
+    // flags only, the actions and a moved node's walk the lines that follow.
     bool visible_ = true;
     mutable bool transformDirty_ = true;  // node-to-parent needs recomputing
     bool worldDirty_ = true;              // cached world transform needs recomputing
     bool ignoreAnchor_ = false;
-    Vec2 anchor_;
-    Size contentSize_;
+    uint8_t opacity_ = 255;
     bool running_ = false;
     // Paused until the node enters a running scene; onExit pauses again.
     bool paused_ = true;
     bool cascadeOpacity_ = false;
+    Vec2 position_;
+    float scaleX_ = 1, scaleY_ = 1, rotation_ = 0;
+    float cosR_ = 1, sinR_ = 0;  // of the rotation, computed once per change
+    Vec2 anchor_;
+    Size contentSize_;
+    AffineTransform world_;
+    mutable AffineTransform toParent_;
     bool childrenSorted_ = true;
     Color3B color_;
-    mutable AffineTransform toParent_;
-    AffineTransform world_;
     ActionEntry* actionEntry_ = nullptr;  // owned by the ActionManager
     TimerEntry* timerEntry_ = nullptr;    // owned by the Scheduler
     int zOrder_ = 0;
     int tag_ = kInvalidTag;
     uint64_t arrival_ = 0;
     std::string name_;
+
+protected:
+    Node* parent_ = nullptr;
 };
 
 }  // namespace engine
