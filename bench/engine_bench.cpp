@@ -60,10 +60,10 @@ Texture* benchTexture() {
     return t.get();
 }
 
-// 10,000 sprites, each running RepeatForever(Sequence(MoveBy, RotateBy, FadeTo)) with its own
+// `sprites` sprites (10,000 in the main benchmarks), each running RepeatForever(Sequence(MoveBy, RotateBy, FadeTo)) with its own
 // durations so that at any moment some move, some turn and some fade; one sprite in ten also
 // has a repeating timer, and the layer a per-frame timer.
-void build10kScene() {
+void buildSpriteScene(int sprites) {
     Director& d = Director::getInstance();
     d.reset();
     Scene* scene = Scene::create();
@@ -71,7 +71,7 @@ void build10kScene() {
     scene->addChild(layer);
     int counter = 0;
     layer->schedule([&counter](float) { ++counter; }, "frame", 0);
-    for (int i = 0; i < 10000; ++i) {
+    for (int i = 0; i < sprites; ++i) {
         Sprite* s = Sprite::createWithTexture(benchTexture());
         s->setPosition(float(i % 100) * 10, float(i / 100) * 7);
         float k = 0.5f + float(i % 17) / 16.0f;
@@ -85,8 +85,8 @@ void build10kScene() {
     for (int i = 0; i < 120; ++i) d.tick(kDt);  // past start-up: every vector at its steady size
 }
 
-void runFrames(benchmark::State& state, bool drawing) {
-    build10kScene();
+void runFrames(benchmark::State& state, bool drawing, int sprites = 10000) {
+    buildSpriteScene(sprites);
     Director& d = Director::getInstance();
     d.setDrawingEnabled(drawing);
     d.tick(kDt);
@@ -101,6 +101,11 @@ void runFrames(benchmark::State& state, bool drawing) {
 // One tick: timers, actions, and the world transform of every moved node; no draw list.
 void BM_Frame10kSprites(benchmark::State& state) { runFrames(state, false); }
 BENCHMARK(BM_Frame10kSprites)->Unit(benchmark::kMillisecond);
+
+// The same scene with 500 sprites: everything stays in the core's own caches, so this is the
+// cost per sprite without waiting on memory (compare 20 x this with the 10k figure).
+void BM_Frame500Sprites(benchmark::State& state) { runFrames(state, false, 500); }
+BENCHMARK(BM_Frame500Sprites)->Unit(benchmark::kMicrosecond);
 
 // The same tick with the draw list built (10,000 quads) and handed to the null renderer.
 void BM_Frame10kSpritesWithDrawList(benchmark::State& state) { runFrames(state, true); }
