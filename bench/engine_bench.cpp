@@ -60,9 +60,10 @@ Texture* benchTexture() {
     return t.get();
 }
 
-// `sprites` sprites (10,000 in the main benchmarks), each running RepeatForever(Sequence(MoveBy, RotateBy, FadeTo)) with its own
-// durations so that at any moment some move, some turn and some fade; one sprite in ten also
-// has a repeating timer, and the layer a per-frame timer.
+// `sprites` sprites (10,000 in the main benchmarks), each running
+// RepeatForever(Sequence(MoveBy, RotateBy, FadeTo)) with its own durations so that at any moment
+// some move, some turn and some fade; one sprite in ten also has a repeating timer, and the layer
+// a per-frame timer.
 void buildSpriteScene(int sprites) {
     Director& d = Director::getInstance();
     d.reset();
