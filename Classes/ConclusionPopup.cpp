@@ -34,11 +34,7 @@ constexpr const char* kLevelCompleteTimer = "AnimationLevelComplete";
 
 }  // namespace
 
-engine::Scene* ConclusionPopup::scene() {
-    auto* scene = engine::Scene::create();
-    if (auto* layer = create()) scene->addChild(layer);
-    return scene;
-}
+engine::Scene* ConclusionPopup::scene() { return engine::sceneWith<ConclusionPopup>(); }
 
 ConclusionPopup* ConclusionPopup::create() { return engine::createAndInit<ConclusionPopup>(); }
 

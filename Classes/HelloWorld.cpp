@@ -72,19 +72,9 @@ engine::Sequence* wiggle() {
 // Jump-to its own position: one hop of 20 points in 0.5 s.
 void hop(engine::Node* n) { n->runAction(engine::JumpTo::create(0.5f, n->getPosition(), 20, 1)); }
 
-engine::Menu* menuAt(engine::MenuItem* item, engine::Vec2 at) {
-    auto* menu = engine::Menu::createWithItem(item);
-    menu->setPosition(at);
-    return menu;
-}
-
 }  // namespace
 
-engine::Scene* HelloWorld::scene() {
-    auto* scene = engine::Scene::create();
-    if (auto* layer = create()) scene->addChild(layer);
-    return scene;
-}
+engine::Scene* HelloWorld::scene() { return engine::sceneWith<HelloWorld>(); }
 
 HelloWorld* HelloWorld::create() { return engine::createAndInit<HelloWorld>(); }
 
@@ -246,14 +236,14 @@ void HelloWorld::addButtons() {
     play_ = engine::MenuItemImage::create("mainscreen_play.png", "mainscreen_play.png",
                                           [this](engine::Ref* s) { Play_Action(s); });
     play_->setAnchorPoint({0.5f, 0});
-    playMenu_ = menuAt(play_, point(653, 134));
+    playMenu_ = engine::Menu::createWithItemAt(play_, point(653, 134));
     addChild(playMenu_, kButtonsZ);
     rise(playMenu_, play_, point(653, 191));
 
     sound_ = engine::MenuItemImage::create(kSoundOn, kSoundOn, [this](engine::Ref* s) { Menu_Action(s); });
     sound_->setAnchorPoint({0.5f, 0});
     sound_->setTag(kSoundTag);
-    soundMenu_ = menuAt(sound_, point(335, 139));
+    soundMenu_ = engine::Menu::createWithItemAt(sound_, point(335, 139));
     addChild(soundMenu_, kButtonsZ);
     rise(soundMenu_, sound_, point(347, 199));
 
@@ -262,7 +252,7 @@ void HelloWorld::addButtons() {
     language_->setScale(u);
     language_->setTag(kLanguageTag);
     const float inset = float(I5_Height);
-    languageMenu_ = menuAt(language_, {1200 * sx + inset, 552 * sy});
+    languageMenu_ = engine::Menu::createWithItemAt(language_, {1200 * sx + inset, 552 * sy});
     addChild(languageMenu_, kLanguageZ);
     languageMenu_->runAction(engine::EaseBackOut::create(engine::MoveTo::create(1.0f, {954 * sx + inset, 532 * sy})));
 

@@ -16,11 +16,7 @@ constexpr float kReappearDelay = 0.2f;          // one-way: pause at the start b
 constexpr float kBlinkOn = 0.5f, kBlinkOff = 0.2f;  // blink: seconds shown / hidden
 }  // namespace
 
-Scene* HintAnimation::scene() {
-    auto* scene = Scene::create();
-    if (auto* layer = create()) scene->addChild(layer);
-    return scene;
-}
+Scene* HintAnimation::scene() { return engine::sceneWith<HintAnimation>(); }
 
 HintAnimation* HintAnimation::create() { return createAndInit<HintAnimation>(); }
 

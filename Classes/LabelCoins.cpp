@@ -17,11 +17,7 @@ constexpr float kFontSize = 40;
 constexpr Color3B kLabelColor{134, 39, 11};
 }  // namespace
 
-Scene* LabelCoins::scene() {
-    auto* scene = Scene::create();
-    if (auto* layer = create()) scene->addChild(layer);
-    return scene;
-}
+Scene* LabelCoins::scene() { return engine::sceneWith<LabelCoins>(); }
 
 LabelCoins* LabelCoins::create() { return createAndInit<LabelCoins>(); }
 

@@ -28,19 +28,9 @@ constexpr engine::Vec2 kLandscapeSpots[LanguageSelection::kLanguageCount] = {
 // The dimmer first, so the buttons drawn over it are asked for a touch before it.
 constexpr int kDimmerZ = 0, kButtonsZ = 1;
 
-engine::Menu* menuAt(engine::MenuItem* item, engine::Vec2 at) {
-    auto* menu = engine::Menu::createWithItem(item);
-    menu->setPosition(at);
-    return menu;
-}
-
 }  // namespace
 
-engine::Scene* LanguageSelection::scene() {
-    auto* scene = engine::Scene::create();
-    if (auto* layer = create()) scene->addChild(layer);
-    return scene;
-}
+engine::Scene* LanguageSelection::scene() { return engine::sceneWith<LanguageSelection>(); }
 
 LanguageSelection* LanguageSelection::create() { return engine::createAndInit<LanguageSelection>(); }
 
@@ -63,7 +53,7 @@ bool LanguageSelection::init() {
     dimmer_ = engine::MenuItemImage::create("Complete_PopupBg.png", "Complete_PopupBg.png", tap);
     dimmer_->setTag(kDimmerTag);
     dimmer_->setScale(lx_, ly_);
-    addChild(menuAt(dimmer_, {win_.width / 2, win_.height / 2}), kDimmerZ);
+    addChild(engine::Menu::createWithItemAt(dimmer_, {win_.width / 2, win_.height / 2}), kDimmerZ);
 
     board_ = engine::Sprite::create("PopUp_Box.png");
     const engine::Size d = dimmer_->getContentSize();
@@ -80,7 +70,7 @@ bool LanguageSelection::init() {
     close_->setTag(kCloseTag);
     close_->setScale(mean);
     const engine::Vec2 closeAt = portrait_ ? engine::Vec2{675 * lx_, 850 * ly_ + inset} : engine::Vec2{880 * lx_, 691 * ly_};
-    addChild(menuAt(close_, closeAt), kButtonsZ);
+    addChild(engine::Menu::createWithItemAt(close_, closeAt), kButtonsZ);
 
     for (int n = 0; n < kLanguageCount; ++n) {
         char image[32];
@@ -90,7 +80,7 @@ bool LanguageSelection::init() {
         button->setScale(mean * 0.6f);
         const engine::Vec2 spot = portrait_ ? kPortraitSpots[n] : kLandscapeSpots[n];
         const engine::Vec2 at{spot.x * lx_, spot.y * ly_ + (portrait_ ? inset : 0)};
-        addChild(menuAt(button, at), kButtonsZ);
+        addChild(engine::Menu::createWithItemAt(button, at), kButtonsZ);
         languages_[std::size_t(n)] = button;
     }
     return true;

@@ -72,11 +72,7 @@ engine::RepeatForever* swing(float first) {
 
 }  // namespace
 
-engine::Scene* LevelCompletedScreen::scene() {
-    auto* scene = engine::Scene::create();
-    if (auto* layer = create()) scene->addChild(layer);
-    return scene;
-}
+engine::Scene* LevelCompletedScreen::scene() { return engine::sceneWith<LevelCompletedScreen>(); }
 
 LevelCompletedScreen* LevelCompletedScreen::create() { return engine::createAndInit<LevelCompletedScreen>(); }
 

@@ -78,19 +78,9 @@ MenuItemImage* button(const char* image, MenuItem::Callback tap) {
     return MenuItemImage::create(image, image, std::move(tap));
 }
 
-Menu* menuAt(MenuItem* item, Vec2 at) {
-    auto* menu = Menu::createWithItem(item);
-    menu->setPosition(at);
-    return menu;
-}
-
 }  // namespace
 
-Scene* LevelScreen::scene() {
-    auto* scene = Scene::create();
-    if (auto* layer = create()) scene->addChild(layer);
-    return scene;
-}
+Scene* LevelScreen::scene() { return engine::sceneWith<LevelScreen>(); }
 
 LevelScreen* LevelScreen::create() { return createAndInit<LevelScreen>(); }
 
@@ -136,7 +126,7 @@ bool LevelScreen::init() {
         card->setTag(n);
         card->setScale(sx, sy);
         levels_[n - 1] = card;
-        levelMenus_[n - 1] = menuAt(card, DesignCanvas::point(slotPoint(n)));
+        levelMenus_[n - 1] = engine::Menu::createWithItemAt(card, DesignCanvas::point(slotPoint(n)));
         strip_->addChild(levelMenus_[n - 1]);
     }
 
@@ -144,11 +134,11 @@ bool LevelScreen::init() {
 
     next_ = button("levelscreen_next.png", [this](Ref* s) { Level_Next(s); });
     next_->setScale(0);
-    nextMenu_ = menuAt(next_, DesignCanvas::point(kNextAt));
+    nextMenu_ = engine::Menu::createWithItemAt(next_, DesignCanvas::point(kNextAt));
     addChild(nextMenu_, kButtonsZ);
     prev_ = button("levelscreen_previous.png", [this](Ref* s) { Level_Prev(s); });
     prev_->setScale(0);
-    prevMenu_ = menuAt(prev_, DesignCanvas::point(kPrevAt));
+    prevMenu_ = engine::Menu::createWithItemAt(prev_, DesignCanvas::point(kPrevAt));
     addChild(prevMenu_, kButtonsZ);
     // At an end of the strip that end's arrow waits hidden at full size; the others spin in.
     if (page_ == 1) {
@@ -170,12 +160,12 @@ bool LevelScreen::init() {
     language_ = button("setting_multi.png", [this](Ref* s) { Fetch_Button_Tag(s); });
     language_->setTag(kLanguageTag);
     language_->setScale(0);
-    languageMenu_ = menuAt(language_, DesignCanvas::point(kLanguageAt.x, kButtonsStartY));
+    languageMenu_ = engine::Menu::createWithItemAt(language_, DesignCanvas::point(kLanguageAt.x, kButtonsStartY));
     addChild(languageMenu_, kButtonsZ);
     home_ = button("setting_home.png", [this](Ref* s) { Fetch_Button_Tag(s); });
     home_->setTag(kHomeTag);
     home_->setScale(0);
-    homeMenu_ = menuAt(home_, DesignCanvas::point(kHomeAt.x, kButtonsStartY));
+    homeMenu_ = engine::Menu::createWithItemAt(home_, DesignCanvas::point(kHomeAt.x, kButtonsStartY));
     addChild(homeMenu_, kButtonsZ);
     for (auto [item, menu, to] : {std::tuple{language_, languageMenu_, kLanguageAt}, std::tuple{home_, homeMenu_, kHomeAt}}) {
         item->runAction(Sequence::create(

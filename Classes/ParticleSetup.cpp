@@ -23,11 +23,7 @@ constexpr const char* kBurstTimer = "playBurst";  // one key: a second call neve
 
 }  // namespace
 
-Scene* ParticleSetup::scene() {
-    auto* scene = Scene::create();
-    if (auto* layer = create()) scene->addChild(layer);
-    return scene;
-}
+Scene* ParticleSetup::scene() { return engine::sceneWith<ParticleSetup>(); }
 
 ParticleSetup* ParticleSetup::create() { return createAndInit<ParticleSetup>(); }
 

@@ -32,19 +32,9 @@ engine::MenuItemImage* button(const char* image, engine::MenuItem::Callback tap)
     return engine::MenuItemImage::create(image, image, image, std::move(tap));
 }
 
-engine::Menu* menuAt(engine::MenuItem* item, engine::Vec2 at) {
-    auto* menu = engine::Menu::createWithItem(item);
-    menu->setPosition(at);
-    return menu;
-}
-
 }  // namespace
 
-engine::Scene* SettingPanel::scene() {
-    auto* scene = engine::Scene::create();
-    if (auto* layer = create()) scene->addChild(layer);
-    return scene;
-}
+engine::Scene* SettingPanel::scene() { return engine::sceneWith<SettingPanel>(); }
 
 SettingPanel* SettingPanel::create() { return engine::createAndInit<SettingPanel>(); }
 
@@ -57,14 +47,14 @@ bool SettingPanel::init() {
     // The gear: window points, so the tall-phone inset moves it further right.
     gear_ = button("Setting_Main.png", [this](engine::Ref* s) { method_setting(s); });
     gear_->setScale(u);
-    gearMenu_ = menuAt(gear_, {950 * sx + float(I5_Height), 710 * sy});
+    gearMenu_ = engine::Menu::createWithItemAt(gear_, {950 * sx + float(I5_Height), 710 * sy});
     addChild(gearMenu_, kGearZ);
 
     // The dimmer: covers the window, invisible and untouchable until the popup opens.
     dimmer_ = button("Complete_PopupBg.png", [this](engine::Ref* s) { method_setting_popup(s); });
     dimmer_->setScale(sx, sy);
     dimmer_->setOpacity(0);
-    dimmerMenu_ = menuAt(dimmer_, DesignCanvas::point(512, 384));
+    dimmerMenu_ = engine::Menu::createWithItemAt(dimmer_, DesignCanvas::point(512, 384));
     dimmerMenu_->setEnabled(false);
     addChild(dimmerMenu_, kDimmerZ);
 
@@ -75,12 +65,12 @@ bool SettingPanel::init() {
 
     board_ = button("setting_popup.png", [this](engine::Ref* s) { method_setting_popup(s); });
     board_->setScale(sx, sy);
-    boardMenu_ = menuAt(board_, DesignCanvas::point(512, 384));
+    boardMenu_ = engine::Menu::createWithItemAt(board_, DesignCanvas::point(512, 384));
     popup_->addChild(boardMenu_, kBoardZ);
 
     close_ = button("Setting_close.png", [this](engine::Ref* s) { method_close(s); });
     close_->setScale(u);
-    closeMenu_ = menuAt(close_, DesignCanvas::point(690, 530));
+    closeMenu_ = engine::Menu::createWithItemAt(close_, DesignCanvas::point(690, 530));
     popup_->addChild(closeMenu_, kButtonsZ);
 
     home_ = button("Setting_menu.png", [this](engine::Ref* s) { ActionOnSettingPanel(s); });

@@ -6,11 +6,7 @@
 #include "engine/core/Create.h"
 #include "engine/core/Director.h"
 
-engine::Scene* SplashScreen::scene() {
-    auto* scene = engine::Scene::create();
-    if (auto* layer = create()) scene->addChild(layer);
-    return scene;
-}
+engine::Scene* SplashScreen::scene() { return engine::sceneWith<SplashScreen>(); }
 
 SplashScreen* SplashScreen::create() { return engine::createAndInit<SplashScreen>(); }
 

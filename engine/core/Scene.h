@@ -20,4 +20,12 @@ protected:
     Scene() = default;
 };
 
+// A new scene holding a new T (T::create()); the scene stays empty when T cannot be built.
+template <class T>
+Scene* sceneWith() {
+    Scene* scene = Scene::create();
+    if (auto* layer = T::create()) scene->addChild(layer);
+    return scene;
+}
+
 }  // namespace engine

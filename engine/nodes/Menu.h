@@ -27,6 +27,12 @@ public:
     static Menu* create();
     static Menu* createWithArray(const std::vector<MenuItem*>& items);
     static Menu* createWithItem(MenuItem* item) { return createWithArray({item}); }
+    // A menu of one item, placed at `position` in its parent.
+    static Menu* createWithItemAt(MenuItem* item, Vec2 position) {
+        Menu* menu = createWithItem(item);
+        if (menu) menu->setPosition(position);
+        return menu;
+    }
     // Items in drawing order; a closing nullptr, as in null-terminated lists, is allowed.
     template <class... More>
     static Menu* create(MenuItem* first, More... more) {
