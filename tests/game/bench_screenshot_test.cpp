@@ -9,6 +9,7 @@
 
 #include "Classes/Playareasetup.h"
 #include "Classes/SettingPanel.h"
+#include "GamePictures.h"
 #include "bench_fixture.h"
 #include "engine/nodes/MenuItemImage.h"
 #include "engine/nodes/Sprite.h"
@@ -50,23 +51,8 @@ protected:
         const uint8_t* p = &rgba_[(std::size_t(kH - 1 - int(y)) * kW + std::size_t(x)) * 4];
         return {p[0], p[1], p[2]};
     }
-    void save(const char* name) {
-        const char* dir = std::getenv("BL_SCREENSHOT_DIR");
-        std::filesystem::path out = dir && *dir ? std::filesystem::path(dir)
-                                                : std::filesystem::temp_directory_path() / "balloonlab-screens";
-        std::filesystem::create_directories(out);
-        EXPECT_TRUE(engine::writePng((out / name).string(), rgba_, kW, kH));
-    }
-    // Every image of the tree was found: no placeholder would show.
-    static void expectNoPlaceholders(const engine::Node* n) {
-        if (auto* s = dynamic_cast<const engine::Sprite*>(n); s && s->getTexture()) {
-            EXPECT_FALSE(s->getTexture()->isPlaceholder()) << s->imageName();
-        }
-        if (auto* b = dynamic_cast<const engine::MenuItemImage*>(n); b && b->displayedTexture()) {
-            EXPECT_FALSE(b->displayedTexture()->isPlaceholder()) << b->imageName();
-        }
-        for (auto* c : n->getChildren()) expectNoPlaceholders(c);
-    }
+    void save(const char* name) { gamepictures::save(name, rgba_, kW, kH); }
+    static void expectNoPlaceholders(const engine::Node* n) { gamepictures::expectNoPlaceholders(n); }
 
     static constexpr int kW = 1024, kH = 768;
     std::unique_ptr<engine::EglHeadless> gl_;

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "Classes/LevelScreen.h"
+#include "GamePictures.h"
 #include "bench_fixture.h"
 #include "engine/core/Random.h"
 #include "engine/nodes/MenuItemImage.h"
@@ -70,22 +71,8 @@ protected:
         const engine::Vec2 p = DesignCanvas::point(x, y);
         return at(rgba, p.x + screen_->getPositionX(), p.y);
     }
-    void save(const char* name) {
-        const char* dir = std::getenv("BL_SCREENSHOT_DIR");
-        std::filesystem::path out = dir && *dir ? std::filesystem::path(dir)
-                                                : std::filesystem::temp_directory_path() / "balloonlab-screens";
-        std::filesystem::create_directories(out);
-        EXPECT_TRUE(engine::writePng((out / name).string(), rgba_, w_, h_));
-    }
-    static void expectNoPlaceholders(const engine::Node* n) {
-        if (auto* s = dynamic_cast<const engine::Sprite*>(n); s && s->getTexture()) {
-            EXPECT_FALSE(s->getTexture()->isPlaceholder()) << s->imageName();
-        }
-        if (auto* b = dynamic_cast<const engine::MenuItemImage*>(n); b && b->displayedTexture()) {
-            EXPECT_FALSE(b->displayedTexture()->isPlaceholder()) << b->imageName();
-        }
-        for (auto* c : n->getChildren()) expectNoPlaceholders(c);
-    }
+    void save(const char* name) { gamepictures::save(name, rgba_, w_, h_); }
+    static void expectNoPlaceholders(const engine::Node* n) { gamepictures::expectNoPlaceholders(n); }
     // The round buttons and the arrows that lead somewhere have come in where nothing was.
     void expectButtonsCameIn(bool prev, bool next) {
         for (engine::Vec2 p : {LevelScreen::kLanguageAt, LevelScreen::kHomeAt})

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "Classes/ConclusionPopup.h"
+#include "GamePictures.h"
 #include "Classes/LevelCompletedScreen.h"
 #include "Classes/LevelTable.h"
 #include "Classes/Playareasetup.h"
@@ -154,22 +155,8 @@ protected:
         }
         return {inside, outside};
     }
-    void save(const std::string& name) {
-        const char* dir = std::getenv("BL_SCREENSHOT_DIR");
-        std::filesystem::path out = dir && *dir ? std::filesystem::path(dir)
-                                                : std::filesystem::temp_directory_path() / "balloonlab-screens";
-        std::filesystem::create_directories(out);
-        EXPECT_TRUE(engine::writePng((out / name).string(), rgba_, kW, kH));
-    }
-    static void expectNoPlaceholders(const engine::Node* n) {
-        if (auto* s = dynamic_cast<const engine::Sprite*>(n); s && s->getTexture()) {
-            EXPECT_FALSE(s->getTexture()->isPlaceholder()) << s->imageName();
-        }
-        if (auto* b = dynamic_cast<const engine::MenuItemImage*>(n); b && b->displayedTexture()) {
-            EXPECT_FALSE(b->displayedTexture()->isPlaceholder()) << b->imageName();
-        }
-        for (auto* c : n->getChildren()) expectNoPlaceholders(c);
-    }
+    void save(const std::string& name) { gamepictures::save(name, rgba_, kW, kH); }
+    static void expectNoPlaceholders(const engine::Node* n) { gamepictures::expectNoPlaceholders(n); }
 
     static constexpr int kW = 1024, kH = 768;
     std::unique_ptr<engine::EglHeadless> gl_;
