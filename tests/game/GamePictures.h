@@ -8,8 +8,13 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+
+#include "engine/core/Director.h"
 #include "engine/nodes/MenuItemImage.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/render/EglHeadless.h"
+#include "engine/render/Gles2Renderer.h"
 #include "engine/render/PngWriter.h"
 
 namespace gamepictures {
@@ -33,5 +38,31 @@ inline void expectNoPlaceholders(const engine::Node* n) {
     }
     for (auto* c : n->getChildren()) expectNoPlaceholders(c);
 }
+
+// An offscreen GLES 2 frame of a given size, drawn by the director's renderer once opened.
+class OffscreenFrame {
+public:
+    // False when no offscreen GLES 2 context can be had.
+    bool open(int width, int height) {
+        // A frame opened again drops the old context first: a new one must stay current.
+        engine::Director::getInstance().setRenderer(nullptr);
+        renderer_.reset();
+        gl_.reset();
+        gl_ = engine::EglHeadless::create(width, height);
+        if (!gl_) return false;
+        renderer_ = std::make_unique<engine::Gles2Renderer>();
+        engine::Director::getInstance().setRenderer(renderer_.get());
+        return true;
+    }
+    engine::Gles2Renderer& renderer() { return *renderer_; }
+    // Frees the GL objects while the context is still there.
+    void release() {
+        if (renderer_) renderer_->releaseGlObjects();
+    }
+
+private:
+    std::unique_ptr<engine::EglHeadless> gl_;
+    std::unique_ptr<engine::Gles2Renderer> renderer_;
+};
 
 }  // namespace gamepictures

@@ -29,20 +29,17 @@ protected:
     void SetUp() override {
         BenchFixture::SetUp();
         if (HasFatalFailure()) return;
-        gl_ = engine::EglHeadless::create(kW, kH);
-        ASSERT_NE(gl_, nullptr) << "no offscreen GLES 2 context";
-        renderer_ = std::make_unique<engine::Gles2Renderer>();
-        engine::Director::getInstance().setRenderer(renderer_.get());
+        ASSERT_TRUE(frame_.open(kW, kH)) << "no offscreen GLES 2 context";
     }
     void TearDown() override {
         engine::Director::getInstance().setRenderer(nullptr);
         BenchFixture::TearDown();
-        if (renderer_) renderer_->releaseGlObjects();
+        frame_.release();
     }
 
     void grab() {
         int w = 0, h = 0;
-        ASSERT_TRUE(renderer_->readPixels(rgba_, w, h));
+        ASSERT_TRUE(frame_.renderer().readPixels(rgba_, w, h));
         ASSERT_EQ(w, kW);
         ASSERT_EQ(h, kH);
     }
@@ -55,8 +52,7 @@ protected:
     static void expectNoPlaceholders(const engine::Node* n) { gamepictures::expectNoPlaceholders(n); }
 
     static constexpr int kW = 1024, kH = 768;
-    std::unique_ptr<engine::EglHeadless> gl_;
-    std::unique_ptr<engine::Gles2Renderer> renderer_;
+    gamepictures::OffscreenFrame frame_;
     std::vector<uint8_t> rgba_;
 };
 

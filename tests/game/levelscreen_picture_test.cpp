@@ -30,17 +30,14 @@ protected:
     void TearDown() override {
         engine::Director::getInstance().setRenderer(nullptr);
         BenchFixture::TearDown();
-        if (renderer_) renderer_->releaseGlObjects();
+        frame_.release();
     }
 
     // A window of w x h with the carousel opened at `page`, drawn once everything has come in.
     void draw(int w, int h, int page, bool tall) {
         w_ = w;
         h_ = h;
-        gl_ = engine::EglHeadless::create(w, h);
-        ASSERT_NE(gl_, nullptr) << "no offscreen GLES 2 context";
-        renderer_ = std::make_unique<engine::Gles2Renderer>();
-        engine::Director::getInstance().setRenderer(renderer_.get());
+        ASSERT_TRUE(frame_.open(w, h)) << "no offscreen GLES 2 context";
         setWindow(w, h);
         isIphone5 = tall;
         Running_View = page;
@@ -57,7 +54,7 @@ protected:
 
     void grab(std::vector<uint8_t>& out) {
         int w = 0, h = 0;
-        ASSERT_TRUE(renderer_->readPixels(out, w, h));
+        ASSERT_TRUE(frame_.renderer().readPixels(out, w, h));
         ASSERT_EQ(w, w_);
         ASSERT_EQ(h, h_);
     }
@@ -82,8 +79,7 @@ protected:
     }
 
     int w_ = 0, h_ = 0;
-    std::unique_ptr<engine::EglHeadless> gl_;
-    std::unique_ptr<engine::Gles2Renderer> renderer_;
+    gamepictures::OffscreenFrame frame_;
     std::vector<uint8_t> rgba_, first_;
     LevelScreen* screen_ = nullptr;
 };
