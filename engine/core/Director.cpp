@@ -1,5 +1,6 @@
 #include "engine/core/Director.h"
 
+#include "engine/core/ArrivalOrder.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/core/Scene.h"
 #include "engine/input/TouchDispatcher.h"
@@ -56,18 +57,28 @@ void Director::setWindowSize(int width, int height) {
 void Director::runOnFrameThread(std::function<void()> fn) {
     if (!fn) return;
     std::lock_guard<std::mutex> lock(queueMutex_);
-    queued_.push_back(std::move(fn));
+    queued_.push_back({ArrivalOrder::take(), std::move(fn)});
 }
 
 void Director::runHostCalls() {
+    // The cut: every call numbered below `end` is in this batch. Input numbered from `end` on
+    // arrived with or after calls that wait for the next tick, so it waits too.
+    uint64_t end;
     {
         std::lock_guard<std::mutex> lock(queueMutex_);
-        if (queued_.empty()) return;
         runningCalls_.swap(queued_);
+        end = ArrivalOrder::next();
     }
+    TouchDispatcher& input = TouchDispatcher::instance();
+    input.takeQueued();
     // Calls queued by these calls wait for the next tick.
-    for (auto& fn : runningCalls_) fn();
+    for (QueuedCall& call : runningCalls_) {
+        input.deliverTaken(call.arrival, winSize_.height);
+        ArrivalOrder::Applying applying(call.arrival);
+        call.fn();
+    }
     runningCalls_.clear();
+    input.deliverTaken(end, winSize_.height);
 }
 
 void Director::tick(double dt) {
@@ -84,7 +95,6 @@ void Director::tick(double dt) {
         AutoreleasePool::instance().drain();
         return;
     }
-    TouchDispatcher::instance().deliverQueued();
     scheduler_.update(dt);
     actionManager_.update(dt);
     if (pending_) {

@@ -1,10 +1,11 @@
 #pragma once
 // The director: runs the frame loop that the host drives with tick(dt).
 //
-// One tick, in this order: run host calls queued from other threads; deliver queued input;
-// advance timers, then actions; apply a pending scene replacement; drain the autorelease pool;
-// draw (visit the running scene into the draw list and hand it to the renderer). While the
-// animation is stopped a tick only runs the queued host calls: game time stands still.
+// One tick, in this order: run host calls queued from other threads and deliver queued input,
+// merged in the order they arrived (ArrivalOrder.h); advance timers, then actions; apply a
+// pending scene replacement; drain the autorelease pool; draw (visit the running scene into the
+// draw list and hand it to the renderer). While the animation is stopped a tick only applies
+// the queued calls and input, still in arrival order: game time stands still.
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -85,8 +86,12 @@ private:
     NullRenderer nullRenderer_;
     Renderer* renderer_ = &nullRenderer_;
     std::mutex queueMutex_;
-    std::vector<std::function<void()>> queued_;   // guarded by queueMutex_
-    std::vector<std::function<void()>> runningCalls_;
+    struct QueuedCall {
+        uint64_t arrival;  // ArrivalOrder number
+        std::function<void()> fn;
+    };
+    std::vector<QueuedCall> queued_;   // guarded by queueMutex_
+    std::vector<QueuedCall> runningCalls_;
 };
 
 }  // namespace engine

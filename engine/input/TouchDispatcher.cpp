@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/ArrivalOrder.h"
 #include "engine/core/Director.h"
 #include "engine/core/Node.h"
 
@@ -34,6 +35,7 @@ void TouchDispatcher::queue(TouchPhase phase, const ViewTouch* touches, std::siz
     std::lock_guard<std::mutex> lock(mutex_);
     QueuedEvent e;
     e.phase = phase;
+    e.arrival = ArrivalOrder::take();
     e.first = static_cast<uint32_t>(queuedPoints_.size());
     e.count = static_cast<uint32_t>(count);
     queuedPoints_.insert(queuedPoints_.end(), touches, touches + count);
@@ -45,6 +47,7 @@ void TouchDispatcher::cancelTouches(std::initializer_list<int> ids) {
     if (ids.size() == 0) return;
     QueuedEvent e;
     e.phase = TouchPhase::Cancelled;
+    e.arrival = ArrivalOrder::take();
     e.first = static_cast<uint32_t>(queuedPoints_.size());
     e.count = static_cast<uint32_t>(ids.size());
     // NaN: no new location, the touch stays where it last was.
@@ -56,6 +59,7 @@ void TouchDispatcher::backKeyPressed() {
     std::lock_guard<std::mutex> lock(mutex_);
     QueuedEvent e;
     e.backKey = true;
+    e.arrival = ArrivalOrder::take();
     queued_.push_back(e);
 }
 
@@ -67,20 +71,44 @@ void TouchDispatcher::deliverQueued() {
 
 void TouchDispatcher::deliverQueued(float windowHeight) {
     if (depth_ > 0) return;  // called from inside a handler: the outer delivery carries on
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
+    takeQueued();
+    deliverTaken(UINT64_MAX, windowHeight);
+}
+
+void TouchDispatcher::takeQueued() {
+    if (depth_ > 0) return;  // the points being delivered must stay where they are
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (delivering_.empty()) {
         delivering_.swap(queued_);
         deliveringPoints_.swap(queuedPoints_);
+        return;
     }
-    for (const QueuedEvent& e : delivering_) {
+    const auto base = static_cast<uint32_t>(deliveringPoints_.size());
+    for (QueuedEvent e : queued_) {
+        e.first += base;
+        delivering_.push_back(e);
+    }
+    deliveringPoints_.insert(deliveringPoints_.end(), queuedPoints_.begin(), queuedPoints_.end());
+    queued_.clear();
+    queuedPoints_.clear();
+}
+
+void TouchDispatcher::deliverTaken(uint64_t before, float windowHeight) {
+    if (depth_ > 0) return;  // called from inside a handler: the outer delivery carries on
+    while (delivered_ < delivering_.size() && delivering_[delivered_].arrival < before) {
+        const QueuedEvent e = delivering_[delivered_++];
+        ArrivalOrder::Applying applying(e.arrival);
         if (e.backKey) {
             deliverBackKey();
         } else {
             deliverTouches(e.phase, deliveringPoints_.data() + e.first, e.count, windowHeight);
         }
     }
-    delivering_.clear();
-    deliveringPoints_.clear();
+    if (delivered_ == delivering_.size()) {
+        delivering_.clear();
+        deliveringPoints_.clear();
+        delivered_ = 0;
+    }
 }
 
 TouchDispatcher::ActiveTouch* TouchDispatcher::findActive(int id) {
@@ -310,6 +338,11 @@ void TouchDispatcher::reset() {
         std::lock_guard<std::mutex> lock(mutex_);
         queued_.clear();
         queuedPoints_.clear();
+    }
+    if (depth_ == 0) {
+        delivering_.clear();
+        deliveringPoints_.clear();
+        delivered_ = 0;
     }
     for (Kind kind : {Kind::Targeted, Kind::Standard, Kind::Keypad}) {
         for (auto& h : list(kind)) h->removed = true;

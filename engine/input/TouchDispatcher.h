@@ -2,9 +2,10 @@
 // Touch and back-key dispatch.
 //
 // The host queues input from its own thread or loop, in view coordinates (origin top-left,
-// pixels). Once per tick the frame thread calls deliverQueued(), which converts each location
-// to GL coordinates (origin bottom-left: y = window height - view y) and delivers the events in
-// the order they arrived.
+// pixels). Once per tick the frame thread delivers them: it converts each location to GL
+// coordinates (origin bottom-left: y = window height - view y) and delivers the events in the
+// order they arrived. The director does it between its queued host calls, each event in its
+// place in the arrival order they share (ArrivalOrder.h); deliverQueued() delivers all at once.
 //
 // Delivery of one touch event:
 //  1. Targeted handlers (one touch each), by ascending priority; equal priorities: the handler
@@ -109,6 +110,11 @@ public:
     void deliverQueued();
     // Same, with an explicit window height (the director's is used by deliverQueued()).
     void deliverQueued(float windowHeight);
+    // The two halves, for merging with other queued work: takeQueued() moves what is queued so
+    // far behind what was taken before; deliverTaken() delivers the taken events numbered below
+    // `before` and keeps the rest for a later call.
+    void takeQueued();
+    void deliverTaken(uint64_t before, float windowHeight);
 
     // `node` is the handler's node: it is served only while running and kept alive while a
     // callback runs. Registering a delegate again replaces its earlier registration (and drops
@@ -148,6 +154,7 @@ private:
     struct QueuedEvent {
         bool backKey = false;
         TouchPhase phase = TouchPhase::Began;
+        uint64_t arrival = 0;  // ArrivalOrder number
         uint32_t first = 0, count = 0;  // range in the queued points
     };
     enum class Kind : uint8_t { Targeted, Standard, Keypad };
@@ -166,6 +173,7 @@ private:
     std::mutex mutex_;
     std::vector<QueuedEvent> queued_, delivering_;
     std::vector<ViewTouch> queuedPoints_, deliveringPoints_;
+    std::size_t delivered_ = 0;  // events of delivering_ already delivered
 
     std::vector<std::unique_ptr<Handler>> targeted_, standard_, keypad_;
     std::vector<ActiveTouch> active_;
