@@ -1,12 +1,17 @@
 // Director: scene replacement, tick order, stopped animation, the cross-thread queue, the
 // notification centre.
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "core_test_support.h"
 #include "engine/actions/Actions.h"
+#include "engine/core/ArrivalOrder.h"
+#include "engine/core/Create.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/nodes/Layer.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/trace/Trace.h"
@@ -211,6 +216,84 @@ TEST_F(CoreTest, NotificationObserversMayChangeDuringAPost) {
     nc.removeAllObservers(c.get());
     nc.postNotification("ev");
     EXPECT_EQ(log, "aacc");
+}
+
+// A layer that writes down what reaches it and the arrival number being applied then.
+class ArrivalLog : public Layer {
+public:
+    static ArrivalLog* create() { return createAndInit<ArrivalLog>(); }
+    bool init() override {
+        if (!Layer::init()) return false;
+        setTouchEnabled(true);
+        setKeypadEnabled(true);
+        return true;
+    }
+    void touchesBegan(const std::vector<Touch*>&) override { note("began"); }
+    void touchesMoved(const std::vector<Touch*>&) override { note("moved"); }
+    void touchesEnded(const std::vector<Touch*>&) override { note("ended"); }
+    void keyBackClicked() override { note("back"); }
+    void note(const std::string& what) {
+        names.push_back(what);
+        numbers.push_back(ArrivalOrder::applying());
+    }
+    std::vector<std::string> names;
+    std::vector<uint64_t> numbers;
+
+private:
+    friend struct engine::CreateAccess;
+    ArrivalLog() = default;
+};
+
+// Host calls and input wait in two queues; a tick applies them as they arrived, interleaved,
+// with the animation running or stopped, and each with the number its queue gave it.
+TEST_F(CoreTest, QueuedCallsAndInputApplyInArrivalOrderAlsoWithTheAnimationStopped) {
+    Director& d = Director::getInstance();
+    TouchDispatcher& input = TouchDispatcher::instance();
+    input.reset();
+    auto* log = ArrivalLog::create();
+    scene->addChild(log);
+    std::vector<uint64_t> taken;
+    auto call = [&](const char* what, std::function<void()> then = {}) {
+        d.runOnFrameThread([&, what, then] {
+            log->note(what);
+            if (then) then();
+        });
+        taken.push_back(ArrivalOrder::lastTakenOnThisThread());
+    };
+    auto took = [&] { taken.push_back(ArrivalOrder::lastTakenOnThisThread()); };
+
+    call("A");
+    input.touchesBegan({{1, 10, 10}});
+    took();
+    call("B");
+    input.backKeyPressed();
+    took();
+    // What a queued call queues, call or input, waits for the next tick.
+    call("C", [&] {
+        call("D");
+        input.touchesEnded({{1, 12, 12}});
+        took();
+    });
+    tick();
+    EXPECT_EQ(log->names, (std::vector<std::string>{"A", "began", "B", "back", "C"}));
+    tick();
+    EXPECT_EQ(log->names, (std::vector<std::string>{"A", "began", "B", "back", "C", "D", "ended"}));
+
+    // Stopped: game time stands still, the queues are still applied in their order.
+    d.stopAnimation();
+    const uint64_t frames = frame();
+    input.touchesBegan({{2, 20, 20}});
+    took();
+    call("E");
+    input.touchesMoved({{2, 21, 21}});
+    took();
+    tick();
+    EXPECT_EQ(frame(), frames);
+    EXPECT_EQ(log->names, (std::vector<std::string>{"A", "began", "B", "back", "C", "D", "ended", "began", "E", "moved"}));
+    EXPECT_EQ(log->numbers, taken) << "each applied with the number its queue gave it";
+    for (std::size_t i = 1; i < taken.size(); ++i) EXPECT_LT(taken[i - 1], taken[i]);
+    d.startAnimation();
+    input.reset();
 }
 
 }  // namespace
