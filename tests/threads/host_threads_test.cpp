@@ -381,7 +381,9 @@ void printFigures(const char* what, int threads, const std::vector<Sent>& sent, 
     const Counts c = countKinds(sent);
     std::printf("%s: %d threads, %zu calls (", what, threads, sent.size());
     for (int k = 0; k < 10; ++k) std::printf("%s%s %zu", k ? ", " : "", name(Kind(k)), c.perKind[k]);
-    std::printf(") over %d frames, %.2f s\n", frames, seconds);
+    std::printf(") over %d frames", frames);
+    if (seconds >= 0) std::printf(", %.2f s", seconds);
+    std::printf("\n");
 }
 
 class HostThreads : public ::testing::Test {
@@ -467,7 +469,7 @@ TEST_F(HostThreads, CallsMadeWhileTheFrameLoopIsStoppedTakeEffectAtTheFirstFrame
     game_.recreateSurface();
     std::vector<Applied> applied;
     drawUntil(game_, sent.size(), 10, applied);
-    printFigures("background", kThreads, sent, g_frames - stoppedAt, 0);
+    printFigures("background", kThreads, sent, g_frames - stoppedAt, -1);
     expectAppliedInOrder(sent, applied, game_.frameThread);
     for (const Applied& a : applied) EXPECT_EQ(a.frame, stoppedAt) << "applied in the first frame back";
     EXPECT_TRUE(engine::Director::getInstance().isAnimating());
@@ -493,9 +495,50 @@ TEST_F(HostThreads, FramesWithTheAnimationStoppedStillApplyEveryCallInOrder) {
         }
     });
     drawUntil(game_, sent.size(), 10, applied);
-    printFigures("stopped", kThreads, sent, g_frames - frames0, 0);
+    printFigures("stopped", kThreads, sent, g_frames - frames0, -1);
     expectAppliedInOrder(sent, applied, game_.frameThread);
     EXPECT_EQ(engine::Director::getInstance().getTotalTime(), clock) << "game time stood still";
+}
+
+// The activity is re-created while the library stays loaded: a new GL thread reports the
+// surface and draws from then on. It is the frame thread now; calls queued meanwhile take
+// effect there, in order. The old thread's frames had stopped before (the host ends it first).
+TEST_F(HostThreads, ASurfaceFromANewGlThreadMakesItTheFrameThread) {
+    constexpr int kThreads = 4, kCalls = 500;
+    std::atomic<bool> stop{false};
+    std::thread::id newGlThread;
+    const int frames0 = g_frames;
+    std::thread gl([&] {
+        newGlThread = std::this_thread::get_id();
+        game_.recreateSurface();
+        while (!stop.load()) {
+            game_.drawFrame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    auto sent = fire(game_, kThreads, kCalls, false, [](const std::atomic<int>&) {});
+    std::vector<Applied> applied;
+    for (int i = 0; i < 5000 && applied.size() < sent.size(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        auto more = takeLog();
+        applied.insert(applied.end(), more.begin(), more.end());
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // a few more frames: nothing twice
+    stop = true;
+    gl.join();
+    auto more = takeLog();
+    applied.insert(applied.end(), more.begin(), more.end());
+    printFigures("new GL thread", kThreads, sent, g_frames - frames0, -1);
+    expectAppliedInOrder(sent, applied, newGlThread);
+
+    // And back: this thread reports a surface again and is the frame thread once more.
+    game_.recreateSurface();
+    std::thread ui([&] { game_.adAvailable(fakejni::env(), nullptr); });
+    ui.join();
+    game_.drawFrame();
+    auto back = takeLog();
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0].thread, game_.frameThread);
 }
 
 }  // namespace

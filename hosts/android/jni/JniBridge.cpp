@@ -2,7 +2,9 @@
 // bridge class, and the host bridge that calls the host's static Java methods. The same library
 // is loaded by a desktop JVM in the tests.
 //
-// Threads: the thread that reports the first surface is the frame thread (Android's GL thread).
+// Threads: the thread that reports the surface is the frame thread (Android's GL thread); when
+// the activity is re-created while the library stays loaded, its new GL thread reports the
+// surface again and takes over (the host has ended the old one by then).
 // Frames, the surface and touches come on it; touches may also come from elsewhere, as the
 // dispatcher queues them. Every other call that arrives on another thread (the host's scale
 // command, advertising notifications, pause and resume from the UI thread) is queued and runs
@@ -149,8 +151,7 @@ struct Native {
     std::unique_ptr<engine::EglHeadless> offscreen;  // only when the host has no GL context of its own
     std::unique_ptr<engine::Gles2Renderer> renderer;
     std::unique_ptr<engine::TraceFileSink> trace;
-    std::atomic<bool> haveFrameThread{false};
-    std::thread::id frameThread;
+    std::atomic<std::thread::id> frameThread{};  // none until the first surface
     std::chrono::steady_clock::time_point lastFrame{};
 };
 Native& native() {
@@ -158,7 +159,7 @@ Native& native() {
     return *n;
 }
 
-bool onFrameThread() { return native().haveFrameThread && std::this_thread::get_id() == native().frameThread; }
+bool onFrameThread() { return std::this_thread::get_id() == native().frameThread.load(); }
 
 // Runs `fn` now on the frame thread, or queues it for the next frame from any other thread.
 template <class F>
@@ -193,10 +194,7 @@ std::vector<engine::ViewTouch> touches(JNIEnv* env, jintArray ids, jfloatArray x
 
 void JNICALL nativeSurfaceCreated(JNIEnv*, jclass, jint width, jint height) {
     Native& n = native();
-    if (!n.haveFrameThread) {
-        n.frameThread = std::this_thread::get_id();
-        n.haveFrameThread = true;
-    }
+    n.frameThread = std::this_thread::get_id();
     auto& director = engine::Director::getInstance();
     bool recreated = GameMain::launched();
     if (n.offscreen || eglGetCurrentContext() == EGL_NO_CONTEXT) {
