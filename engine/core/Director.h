@@ -50,6 +50,10 @@ public:
     // Thread-safe: runs `fn` on the frame thread at the start of the next tick (a call that
     // arrives while a tick runs waits for the next one).
     void runOnFrameThread(std::function<void()> fn);
+    // Frame thread, between ticks: applies what is queued so far (host calls and input, in
+    // arrival order) now, as the next tick would first. A host's call made on the frame thread
+    // goes through the queue and this, so it still comes after what other threads queued before.
+    void applyQueued() { runHostCalls(); }
 
     // Not owned; null restores the built-in renderer that draws nothing.
     void setRenderer(Renderer* renderer) { renderer_ = renderer ? renderer : &nullRenderer_; }

@@ -410,6 +410,9 @@ TEST_F(HostThreads, ThousandsOfCallsFromSixThreadsTakeEffectOnTheFrameThreadInAr
     const int frames0 = g_frames;
     int recreated = 0;
     std::vector<Applied> applied;
+    std::vector<Sent> own;  // the frame thread's own calls, between frames
+    JNIEnv* env = fakejni::env();
+    std::string text;
     auto sent = fire(game_, kThreads, kCalls, true, [&](const std::atomic<int>& running) {
         while (running.load() > 0) {
             game_.drawFrame();
@@ -417,14 +420,39 @@ TEST_F(HostThreads, ThousandsOfCallsFromSixThreadsTakeEffectOnTheFrameThreadInAr
                 game_.recreateSurface();
                 ++recreated;
             }
+            // A call the host makes on the GL thread itself takes effect at once, after what
+            // other threads queued before it.
+            Kind kind = Kind::Back;
+            switch (g_frames % 50) {
+                case 5: kind = Kind::Scale; break;
+                case 15: kind = Kind::AdAvailable; break;
+                case 25: kind = Kind::VideoShown; break;
+                case 35: kind = Kind::Pause; break;
+                case 45: kind = Kind::Resume; break;
+                default: break;
+            }
+            int carried = 0;
+            if (kind == Kind::Scale) {
+                carried = 5 + g_frames % 7;
+                text = std::to_string(carried);
+                game_.scale(env, nullptr, fakejni::str(text));
+            }
+            if (kind == Kind::AdAvailable) game_.adAvailable(env, nullptr);
+            if (kind == Kind::VideoShown) game_.videoShown(env, nullptr);
+            if (kind == Kind::Pause) game_.pause(env, nullptr);
+            if (kind == Kind::Resume) game_.resume(env, nullptr);
+            if (kind != Kind::Back) own.push_back({engine::ArrivalOrder::lastTakenOnThisThread(), kind, carried});
             auto more = takeLog();
             applied.insert(applied.end(), more.begin(), more.end());
         }
     });
+    ASSERT_FALSE(own.empty());
+    sent.insert(sent.end(), own.begin(), own.end());
+    std::sort(sent.begin(), sent.end(), [](const Sent& a, const Sent& b) { return a.arrival < b.arrival; });
     drawUntil(game_, sent.size(), 100, applied);
     const int frames = g_frames - frames0;
     printFigures("storm", kThreads, sent, frames, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    std::printf("storm: surface re-created %d times\n", recreated);
+    std::printf("storm: surface re-created %d times, %zu of the calls made on the frame thread\n", recreated, own.size());
     EXPECT_GT(frames, 1) << "frames ran while the calls came";
     expectAppliedInOrder(sent, applied, game_.frameThread);
 

@@ -161,11 +161,13 @@ Native& native() {
 
 bool onFrameThread() { return std::this_thread::get_id() == native().frameThread.load(); }
 
-// Runs `fn` now on the frame thread, or queues it for the next frame from any other thread.
+// Queues `fn` for the next frame; on the frame thread it takes effect now, after what other
+// threads queued before it.
 template <class F>
 void onFrame(F&& fn) {
-    if (onFrameThread()) fn();
-    else engine::Director::getInstance().runOnFrameThread(std::forward<F>(fn));
+    auto& director = engine::Director::getInstance();
+    director.runOnFrameThread(std::forward<F>(fn));
+    if (onFrameThread()) director.applyQueued();
 }
 
 std::string toString(JNIEnv* env, jstring s) {
