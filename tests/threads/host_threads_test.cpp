@@ -21,6 +21,7 @@
 #include <mutex>
 #include <random>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -178,14 +179,18 @@ private:
     Game() {
         ::setenv("SDL_AUDIODRIVER", "dummy", 0);
         engine::setLogToStderr(false);
-        // Settings are flushed (with fsync) on every advertising call: keep them in memory
-        // where there is a memory file system.
+        // Settings are flushed (with fsync) on every advertising and scale call: keep them in
+        // memory where there is a memory file system.
         std::filesystem::path base =
             std::filesystem::exists("/dev/shm") ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
         root = base / ("bl-threads-" + std::to_string(::getpid()));
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "assets");
         std::filesystem::create_directories(root / "config");
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(Game::get().root, ignored);
+        });
         if (!fakejni::load()) return;
         auto fn = [](const char* n) { return fakejni::native(n); };
         render = reinterpret_cast<NoArgs>(fn("nativeRender"));
