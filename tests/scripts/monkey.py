@@ -90,11 +90,17 @@ def one_run(driver, screen, options, seed, events, window, keep):
         for k, v in SANITIZER_ENV.items():
             env.setdefault(k, v)
         start = time.monotonic()
-        done = subprocess.run(cmd, cwd=tmp, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                              text=True, errors="replace")
+        with open(os.path.join(tmp, "stderr.txt"), "w+", encoding="utf-8", errors="replace") as err:
+            child = subprocess.Popen(cmd, cwd=tmp, env=env, stdout=subprocess.DEVNULL, stderr=err)
+            # wait4 for the processor time of this run alone (runs go in parallel).
+            _, status, usage = os.wait4(child.pid, 0)
+            child.returncode = os.waitstatus_to_exitcode(status)
+            err.seek(0)
+            done = subprocess.CompletedProcess(cmd, child.returncode, None, err.read())
         seconds = time.monotonic() - start
         result = {"screen": screen, "seed": seed, "events": events, "seconds": seconds,
-                  "command": " ".join(cmd), "problems": [], "scenes": set(), "screens": set()}
+                  "cpu": usage.ru_utime + usage.ru_stime,
+                  "command": " ".join(cmd), "problems": [], "scenes": set(), "screens": set(), "sounds": {}}
         problems = result["problems"]
         if done.returncode != 0:
             problems.append("exit status %d" % done.returncode)
@@ -115,6 +121,8 @@ def one_run(driver, screen, options, seed, events, window, keep):
                 last_scene = e["name"]
             elif e["ev"] == "host" and e.get("method") == "sendScreen":
                 result["screens"].add(e.get("arg"))
+            elif e["ev"] == "sfx":
+                result["sounds"][e["file"]] = result["sounds"].get(e["file"], 0) + 1
             elif e["ev"] == "monkey_end":
                 ended, scene_at_end = True, last_scene
         result["monkey_end_scene"] = scene_at_end
@@ -137,8 +145,6 @@ def one_run(driver, screen, options, seed, events, window, keep):
                 dest = os.path.join(keep, "%s-seed%d" % (screen, seed))
                 shutil.rmtree(dest, ignore_errors=True)
                 shutil.copytree(tmp, dest)
-                with open(os.path.join(dest, "stderr.txt"), "w") as f:
-                    f.write(done.stderr)
         return result
     finally:
         shutil.rmtree(tmp, ignore_errors=True)
@@ -204,12 +210,14 @@ def main():
     for r in failures:
         print("FAIL %s seed %d: %s\n  replay: %s\n%s" % (r["screen"], r["seed"], "; ".join(r["problems"]),
                                                         r["command"], r.get("stderr", "")))
-    print("%-8s %5s %7s %7s %6s  %s" % ("screen", "runs", "events", "median", "failed", "scenes reached"))
+    print("%-8s %5s %7s %7s %7s %6s  %s" % ("screen", "runs", "events", "wall", "cpu", "failed",
+                                            "scenes reached (medians of wall and processor seconds)"))
     for name, _ in screens:
         mine = [r for r in results if r["screen"] == name]
         scenes = sorted(set().union(*(r["scenes"] for r in mine)))
-        print("%-8s %5d %7d %6.1fs %6d  %d: %s" % (name, len(mine), sum(r["events"] for r in mine),
+        print("%-8s %5d %7d %6.1fs %6.1fs %6d  %d: %s" % (name, len(mine), sum(r["events"] for r in mine),
                                                    statistics.median(r["seconds"] for r in mine),
+                                                   statistics.median(r["cpu"] for r in mine),
                                                    sum(1 for r in mine if r["problems"]), len(scenes), " ".join(scenes)))
     all_screens = sorted(set().union(*(r["screens"] for r in results)) - {None})
     print("screens announced: %d: %s" % (len(all_screens), " ".join(all_screens)))
