@@ -14,6 +14,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 HOME_SCENES = ("LevelScreen", "HelloWorld")
@@ -71,6 +72,12 @@ def parse_seeds(text):
     return seeds
 
 
+def driver_seed(screen, seed):
+    """Each screen gets its own driver seed: with one seed for all, the levels that start on a
+    screen with nothing to aim at make the same moves and end up in the same run."""
+    return seed * 1000 + zlib.crc32(screen.encode()) % 1000
+
+
 def layer_of(dump_path):
     """The screen's layer in a dump: the scene's first child."""
     with open(dump_path, encoding="utf-8") as f:
@@ -84,8 +91,8 @@ def one_run(driver, screen, options, seed, events, window, keep):
     try:
         with open(os.path.join(tmp, "after.txt"), "w") as f:
             f.write(EPILOGUE)
-        cmd = [driver, "--headless", "--monkey", str(events), "--seed", str(seed), "--window", window,
-               "--script", "after.txt", "--trace", "trace.jsonl"] + options
+        cmd = [driver, "--headless", "--monkey", str(events), "--seed", str(driver_seed(screen, seed)),
+               "--window", window, "--script", "after.txt", "--trace", "trace.jsonl"] + options
         env = dict(os.environ)
         for k, v in SANITIZER_ENV.items():
             env.setdefault(k, v)
