@@ -7,6 +7,7 @@
 #include <set>
 
 #include "engine/core/Node.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
 #include "engine/nodes/Menu.h"
 #include "engine/nodes/MenuItem.h"
@@ -144,6 +145,8 @@ TEST(MonkeyView, ButtonsAreShownEnabledMenuItems) {
     under->setPosition(0, 0);
     hiddenParent->addChild(under);
     scene->addChild(hiddenParent);
+    // The tree now lives as long as `scene` does.
+    engine::AutoreleasePool::instance().drain();
 
     driver::SceneBoxes boxes = driver::sceneBoxes(*scene);
     ASSERT_EQ(boxes.buttons.size(), 1u);
