@@ -4,6 +4,7 @@
 
 #include "Classes/DesignCanvas.h"
 #include "Classes/Experiments.h"
+#include "Classes/LevelScreen.h"
 #include "Classes/SharedState.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Create.h"
@@ -48,9 +49,16 @@ public:
         note->setPosition(DesignCanvas::point(512, 340));
         note->setColor({255, 210, 63});
         addChild(note);
+        setKeypadEnabled(true);
         return true;
     }
     std::string typeName() const override { return "ExperimentStandIn"; }
+    // As every experiment's back key: the only way out of this screen.
+    void keyBackClicked() override {
+        engine::Audio::instance().stopAllEffects();
+        setKeypadEnabled(false);
+        engine::Director::getInstance().replaceScene(LevelScreen::scene());
+    }
 
 private:
     friend struct engine::CreateAccess;

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <unistd.h>
 
@@ -25,6 +26,7 @@
 #include "engine/trace/Log.h"
 #include "engine/trace/Trace.h"
 #include "hosts/driver/DesignSpace.h"
+#include "hosts/driver/Monkey.h"
 #include "hosts/driver/SceneDump.h"
 #include "hosts/driver/Script.h"
 
@@ -51,46 +53,47 @@ struct Capture {
     std::string path;
 };
 
-// Script commands laid out on the frame timeline.
+// Script (and monkey) commands laid out on the frame timeline.
 struct Timeline {
     std::vector<InputStep> inputs;  // in frame order, then script order
     std::vector<Capture> captures;
-    int64_t lastFrame = 0;          // frame the script's cursor ends at
+    int64_t lastFrame = 0;          // frame the last cursor ends at
 };
 
-Timeline layOut(const std::vector<Command>& commands) {
-    Timeline t;
-    int64_t cursor = 0;
+// Lays one command out at `cursor` and moves the cursor past it. The script and the monkey both
+// come through here, so a command means the same thing from either.
+void layOut(const Command& c, Timeline& t, int64_t& cursor) {
     auto input = [&](int64_t frame, Op op, float x, float y, int id, std::string text = {}) {
         t.inputs.push_back({frame, op, x, y, id, std::move(text)});
     };
-    for (const Command& c : commands) {
-        switch (c.op) {
-        case Op::Wait: cursor += frameAt(c.seconds); break;
-        case Op::Tap:
-            input(cursor, Op::Down, c.x1, c.y1, 0);
-            cursor += 1;
-            input(cursor, Op::Up, c.x1, c.y1, 0);
-            break;
-        case Op::Drag: {
-            int64_t n = std::max<int64_t>(1, frameAt(c.seconds));
-            input(cursor, Op::Down, c.x1, c.y1, 0);
-            for (int64_t i = 1; i <= n; ++i) {
-                float f = float(i) / float(n);
-                input(cursor + i, Op::Move, c.x1 + (c.x2 - c.x1) * f, c.y1 + (c.y2 - c.y1) * f, 0);
-            }
-            cursor += n;
-            input(cursor, Op::Up, c.x2, c.y2, 0);
-            break;
+    switch (c.op) {
+    case Op::Wait: cursor += frameAt(c.seconds); break;
+    case Op::Tap:
+        input(cursor, Op::Down, c.x1, c.y1, 0);
+        cursor += 1;
+        input(cursor, Op::Up, c.x1, c.y1, 0);
+        break;
+    case Op::Drag: {
+        int64_t n = std::max<int64_t>(1, frameAt(c.seconds));
+        input(cursor, Op::Down, c.x1, c.y1, 0);
+        for (int64_t i = 1; i <= n; ++i) {
+            float f = float(i) / float(n);
+            input(cursor + i, Op::Move, c.x1 + (c.x2 - c.x1) * f, c.y1 + (c.y2 - c.y1) * f, 0);
         }
-        case Op::Screenshot: case Op::Dump:
-            t.captures.push_back({std::max<int64_t>(1, cursor), c.op == Op::Screenshot, c.text});
-            break;
-        default: input(cursor, c.op, c.x1, c.y1, c.id, c.text); break;
-        }
+        cursor += n;
+        input(cursor, Op::Up, c.x2, c.y2, 0);
+        break;
     }
-    t.lastFrame = cursor;
-    return t;
+    case Op::Screenshot: case Op::Dump:
+        t.captures.push_back({std::max<int64_t>(1, cursor), c.op == Op::Screenshot, c.text});
+        break;
+    default: input(cursor, c.op, c.x1, c.y1, c.id, c.text); break;
+    }
+    t.lastFrame = std::max(t.lastFrame, cursor);
+}
+
+void layOut(const std::vector<Command>& commands, Timeline& t, int64_t cursor) {
+    for (const Command& c : commands) layOut(c, t, cursor);
 }
 
 bool readAll(const std::string& path, std::string& out, std::string& error) {
@@ -136,32 +139,42 @@ public:
     int execute() {
         std::string error;
         Timeline timeline;
+        std::vector<Command> script;
         if (options_.script) {
             std::string source;
             if (!readAll(*options_.script, source, error)) return fail(error);
             ParseResult parsed = parseScript(source);
             if (parsed.error) return fail(parsed.error->message());
-            timeline = layOut(parsed.commands);
+            script = std::move(parsed.commands);
         }
+        // With a monkey the script runs after it, so its place on the timeline is known only then.
+        std::optional<Monkey> monkey;
+        if (options_.monkey) monkey.emplace(options_.seed.value_or(1), *options_.monkey);
+        if (!monkey) layOut(script, timeline, 0);
         for (const TimedFile& s : options_.screenshots)
             timeline.captures.push_back({std::max<int64_t>(1, frameAt(s.seconds)), true, s.path});
         for (const TimedFile& d : options_.dumps)
             timeline.captures.push_back({std::max<int64_t>(1, frameAt(d.seconds)), false, d.path});
-        std::stable_sort(timeline.captures.begin(), timeline.captures.end(),
-                         [](const Capture& a, const Capture& b) { return a.frame < b.frame; });
+        sortCaptures(timeline, 0);
 
         int64_t end = 1;
+        bool endKnown = true;
         if (options_.until) {
             end = frameAt(*options_.until);
             for (const Capture& c : timeline.captures)
-                if (c.frame > end && (c.frame > timeline.lastFrame || !options_.script))
+                if (c.frame > end && (c.frame > timeline.lastFrame || !options_.script || monkey))
                     return fail("--screenshot/--dump time is after --until");
+        } else if (monkey) {
+            endKnown = false;
         } else {
             end = std::max<int64_t>(1, timeline.lastFrame);
             for (const Capture& c : timeline.captures) end = std::max(end, c.frame);
         }
         for (const Capture& c : timeline.captures)
             if (!checkWritable(c.path, error)) return fail(error);
+        if (monkey)
+            for (const Command& c : script)
+                if ((c.op == Op::Screenshot || c.op == Op::Dump) && !checkWritable(c.text, error)) return fail(error);
 
         if (options_.trace) {
             traceFile_ = engine::TraceFileSink::open(*options_.trace, &error);
@@ -170,15 +183,40 @@ public:
         }
         if (!setUpDevices(error)) return fail(error);
 
+        if (monkey) {
+            const unsigned seed = options_.seed.value_or(1);
+            std::fprintf(stderr, "balloonlab: monkey: seed %u, %d events\n", seed, monkey->remaining());
+            engine::Trace::instance().emit("monkey", {{"seed", int64_t(seed)}, {"events", int64_t(monkey->remaining())}});
+        }
         game_.launch(environment_);
         std::size_t nextInput = 0, nextCapture = 0;
         auto inputsAt = [&](int64_t frame) {
             while (nextInput < timeline.inputs.size() && timeline.inputs[nextInput].frame <= frame)
                 apply(timeline.inputs[nextInput++]);
         };
+        int64_t monkeyCursor = 0;
         // Tick k draws the frame at game time k/60; input of time k/60 is delivered by it, so the
         // trace shows it at that time (input of time 0 arrives with the first tick).
-        for (int64_t frame = 1; frame <= end; ++frame) {
+        for (int64_t frame = 1; !endKnown || frame <= end; ++frame) {
+            if (monkey) {
+                // Each event is made when its time comes, from the scene as the last frame left it.
+                while (monkey->remaining() > 0 && monkeyCursor <= frame)
+                    for (const Command& c : monkey->next(monkeyView())) layOut(c, timeline, monkeyCursor);
+                if (monkey->remaining() == 0 && monkeyCursor <= frame) {
+                    // Stamped with the last frame the monkey's events ran in.
+                    engine::Trace::instance().emit("monkey_end", {{"events", int64_t(*options_.monkey)}});
+                    monkey.reset();
+                    timeline.lastFrame = monkeyCursor;
+                    layOut(script, timeline, monkeyCursor);
+                    sortCaptures(timeline, nextCapture);
+                    if (!endKnown) {
+                        end = std::max(frame, timeline.lastFrame);
+                        for (std::size_t i = nextCapture; i < timeline.captures.size(); ++i)
+                            end = std::max(end, timeline.captures[i].frame);
+                        endKnown = true;
+                    }
+                }
+            }
             inputsAt(frame);
             engine::Director::getInstance().tick(kFrameSeconds);
             while (nextCapture < timeline.captures.size() && timeline.captures[nextCapture].frame <= frame) {
@@ -200,6 +238,27 @@ public:
     }
 
 private:
+    static void sortCaptures(Timeline& t, std::size_t from) {
+        std::stable_sort(t.captures.begin() + long(from), t.captures.end(),
+                         [](const Capture& a, const Capture& b) { return a.frame < b.frame; });
+    }
+
+    // The running scene's buttons and pictures, in design coordinates.
+    MonkeyView monkeyView() const {
+        MonkeyView view;
+        auto* scene = engine::Director::getInstance().getRunningScene();
+        if (!scene) return view;
+        const float kx = DesignSpace::kWidth / float(options_.windowWidth);
+        const float ky = DesignSpace::kHeight / float(options_.windowHeight);
+        auto design = [&](const engine::Rect& r) {
+            return engine::Rect(r.origin.x * kx, r.origin.y * ky, r.size.width * kx, r.size.height * ky);
+        };
+        SceneBoxes boxes = sceneBoxes(*scene);
+        for (const engine::Rect& r : boxes.buttons) view.buttons.push_back(design(r));
+        for (const engine::Rect& r : boxes.shown) view.shown.push_back(design(r));
+        return view;
+    }
+
     int fail(const std::string& message) {
         std::fprintf(stderr, "balloonlab: %s\n", message.c_str());
         if (traceFile_) {

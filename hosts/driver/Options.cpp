@@ -6,6 +6,8 @@
 namespace driver {
 namespace {
 
+constexpr int kMaxMonkeyEvents = 10'000'000;
+
 bool parseDouble(const std::string& s, double& out) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
@@ -36,7 +38,8 @@ bool parseTimed(const std::string& s, TimedFile& out) {
 const char* usage() {
     return "usage: balloonlab [--headless] [--window WxH] [--fullscreen] [--lang CODE] [--config-dir DIR]\n"
            "                  [--assets DIR] [--level N] [--seed N] [--script FILE|-] [--trace FILE]\n"
-           "                  [--until SECONDS] [--screenshot SECONDS:FILE]... [--dump SECONDS:FILE]...\n";
+           "                  [--until SECONDS] [--screenshot SECONDS:FILE]... [--dump SECONDS:FILE]...\n"
+           "                  [--monkey EVENTS]\n";
 }
 
 OptionsResult parseOptions(const std::vector<std::string>& args) {
@@ -90,6 +93,11 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
             double s = 0;
             if (!value(v) || !parseDouble(v, s) || s < 0) return fail("--until needs a number of seconds");
             o.until = s;
+        } else if (a == "--monkey") {
+            int n = 0;
+            if (!value(v) || !parseInt(v, n) || n < 0 || n > kMaxMonkeyEvents)
+                return fail("--monkey needs a number of events from 0 to " + std::to_string(kMaxMonkeyEvents));
+            o.monkey = n;
         } else if (a == "--screenshot" || a == "--dump") {
             TimedFile t;
             if (!value(v) || !parseTimed(v, t)) return fail(a + " needs SECONDS:FILE");

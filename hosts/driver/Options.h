@@ -24,6 +24,7 @@ struct Options {
     std::optional<std::string> script;     // "-" = standard input
     std::optional<std::string> trace;
     std::optional<double> until;
+    std::optional<int> monkey;             // random input events before the script
     std::vector<TimedFile> screenshots;
     std::vector<TimedFile> dumps;
     bool help = false;

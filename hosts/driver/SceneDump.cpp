@@ -7,6 +7,8 @@
 
 #include "engine/core/Node.h"
 #include "engine/nodes/Label.h"
+#include "engine/nodes/Menu.h"
+#include "engine/nodes/MenuItem.h"
 #if __has_include("engine/nodes/ProgressBar.h")
 #include "engine/nodes/ProgressBar.h"
 #define BL_HAVE_PROGRESS_BAR 1
@@ -66,8 +68,7 @@ void dumpNode(std::string& out, const engine::Node& n, int depth) {
         appendNumber(out, bar->getPercentage());
     }
 #endif
-    engine::Rect box = n.nodeToWorldTransform().applyToRect(
-        {0, 0, n.getContentSize().width, n.getContentSize().height});
+    engine::Rect box = worldBox(n);
     out += ",\"bbox\":[";
     appendNumber(out, box.origin.x);
     out += ',';
@@ -90,7 +91,28 @@ void dumpNode(std::string& out, const engine::Node& n, int depth) {
     out += "]}";
 }
 
+// Items of a disabled menu take no touches: they count as pictures.
+void collectBoxes(const engine::Node& n, bool menuEnabled, SceneBoxes& out) {
+    if (!n.isVisible()) return;
+    engine::Rect box = worldBox(n);
+    auto* item = dynamic_cast<const engine::MenuItem*>(&n);
+    if (item && item->isEnabled() && menuEnabled) out.buttons.push_back(box);
+    else if (box.size.width > 0 && box.size.height > 0) out.shown.push_back(box);
+    if (auto* menu = dynamic_cast<const engine::Menu*>(&n)) menuEnabled = menu->isEnabled();
+    for (const engine::Node* child : n.getChildren()) collectBoxes(*child, menuEnabled, out);
+}
+
 }  // namespace
+
+engine::Rect worldBox(const engine::Node& n) {
+    return n.nodeToWorldTransform().applyToRect({0, 0, n.getContentSize().width, n.getContentSize().height});
+}
+
+SceneBoxes sceneBoxes(const engine::Node& root) {
+    SceneBoxes out;
+    collectBoxes(root, true, out);
+    return out;
+}
 
 std::string dumpScene(const engine::Node& root) {
     std::string out;

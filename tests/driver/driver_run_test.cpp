@@ -207,6 +207,45 @@ TEST_F(DriverRun, ScriptFromStandardInput) {
     EXPECT_EQ(linesWith(read("t.jsonl"), "touch at").size(), 1u);
 }
 
+// The seed alone decides a monkey run; the trace says which seed and where the monkey stopped.
+TEST_F(GameRun, MonkeyRunRepeatsFromItsSeed) {
+    auto once = [&](int seed) {
+        auto r = run("--headless --window 128x96 --monkey 150 --seed " + std::to_string(seed) + " --trace t.jsonl");
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.err.find("balloonlab: monkey: seed " + std::to_string(seed) + ", 150 events"), std::string::npos);
+        return read("t.jsonl");
+    };
+    const std::string a = once(4), b = once(4), c = once(5);
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, c);
+    EXPECT_EQ(a.rfind(R"({"t":0.000,"f":0,"ev":"monkey","seed":4,"events":150})", 0), 0u) << a.substr(0, 200);
+    EXPECT_EQ(linesWith(a, R"("ev":"monkey_end","events":150})").size(), 1u);
+    EXPECT_GE(linesWith(a, "\"ev\":\"scene\"").size(), 3u) << "it gets past the splash and moves on";
+}
+
+// The script runs once the monkey has finished, with its times counted from there; --until stops
+// the run wherever the monkey is.
+TEST_F(DriverRun, ScriptRunsAfterTheMonkeyAndUntilCutsItShort) {
+    write("s.txt", "back\nwait 0.5\nscreenshot after.png\n");
+    auto r = run("--headless --monkey 40 --seed 9 --script s.txt --trace t.jsonl");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string trace = read("t.jsonl");
+    auto touches = linesWith(trace, "touch at");
+    EXPECT_GT(touches.size(), 10u) << "the monkey's touches reach the scene";
+    std::size_t end = trace.find("\"ev\":\"monkey_end\"");
+    ASSERT_NE(end, std::string::npos);
+    auto after = linesWith(trace.substr(end), "\"ev\":\"log\"");
+    ASSERT_EQ(after.size(), 1u) << "only the script's back key comes after the monkey";
+    EXPECT_NE(after[0].find("back key"), std::string::npos);
+    EXPECT_TRUE(fs::exists(file("after.png")));
+
+    r = run("--headless --monkey 1000000 --until 2 --trace t.jsonl --screenshot 2:s.png");
+    ASSERT_EQ(r.status, 0) << r.err;
+    trace = read("t.jsonl");
+    EXPECT_EQ(trace.find("monkey_end"), std::string::npos);
+    EXPECT_TRUE(fs::exists(file("s.png")));
+}
+
 TEST_F(DriverRun, BadInputExitsTwoAndLeavesNothingThatLooksComplete) {
     struct Case { const char* script; const char* args; const char* message; };
     const Case cases[] = {
@@ -220,6 +259,8 @@ TEST_F(DriverRun, BadInputExitsTwoAndLeavesNothingThatLooksComplete) {
         {"wait 1\n", "--script s.txt --trace t.jsonl --until 1 --dump 2:d.json", "balloonlab: --screenshot/--dump time is after --until"},
         {nullptr, "--window 10", "balloonlab: --window needs WIDTHxHEIGHT"},
         {nullptr, "--frobnicate", "balloonlab: unknown option --frobnicate"},
+        {"wait 1\nscreenshot nodir/x.png\n", "--monkey 5 --script s.txt --trace t.jsonl", "balloonlab: cannot write nodir/x.png"},
+        {nullptr, "--monkey 5 --until 1 --trace t.jsonl --dump 2:d.json", "balloonlab: --screenshot/--dump time is after --until"},
     };
     for (const Case& c : cases) {
         fs::remove(file("t.jsonl"));

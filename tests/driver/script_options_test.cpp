@@ -78,7 +78,7 @@ TEST(DriverOptions, ParsesTheCommandLine) {
     auto r = driver::parseOptions({"--headless", "--window", "800x600", "--lang", "hi", "--config-dir", "/tmp/c",
                                    "--assets", "/a", "--level", "8", "--seed", "7", "--script", "-", "--trace",
                                    "t.jsonl", "--until", "3", "--screenshot", "2:s.png", "--screenshot",
-                                   "2.5:dir:x.png", "--dump", "1:d.json"});
+                                   "2.5:dir:x.png", "--dump", "1:d.json", "--monkey", "3000"});
     ASSERT_FALSE(r.error) << *r.error;
     const auto& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -93,6 +93,8 @@ TEST(DriverOptions, ParsesTheCommandLine) {
     EXPECT_EQ(o.screenshots[1].path, "dir:x.png");
     EXPECT_DOUBLE_EQ(o.screenshots[1].seconds, 2.5);
     ASSERT_EQ(o.dumps.size(), 1u);
+    EXPECT_EQ(*o.monkey, 3000);
+    EXPECT_FALSE(driver::parseOptions({"--headless"}).options.monkey);
 }
 
 TEST(DriverOptions, RejectsBadValues) {
@@ -100,6 +102,8 @@ TEST(DriverOptions, RejectsBadValues) {
         {"--window", "1024"}, {"--window", "0x768"}, {"--window"}, {"--level", "11"}, {"--level", "x"},
         {"--until", "-1"},    {"--until", "soon"},   {"--screenshot", "2"}, {"--screenshot", "x:f.png"},
         {"--dump", "1:"},     {"--seed", "-3"},      {"--bogus"}, {"--lang"},
+        {"--monkey"},         {"--monkey", "-1"},    {"--monkey", "many"}, {"--monkey", "1e3"},
+        {"--monkey", "10000001"},
     };
     for (const auto& args : bad) {
         auto r = driver::parseOptions(args);

@@ -12,6 +12,7 @@
 #include "Classes/DesignCanvas.h"
 #include "Classes/LanguageSelection.h"
 #include "Classes/LevelScreen.h"
+#include "Classes/LevelTable.h"
 #include "bench_fixture.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
@@ -496,6 +497,23 @@ TEST_F(Levels, BackKeyWithAChooserThatIsGone) {
     engine::TouchDispatcher::instance().backKeyPressed();
     frames(1);
     EXPECT_EQ(runningScene(), "HelloWorld");
+}
+
+// Every level's scene, built or still a stand-in, leaves for the level selection on the back key:
+// a stand-in without one kept the child on it for good.
+TEST_F(Levels, BackKeyLeavesEveryLevelForTheLevelSelection) {
+    for (int level = 1; level <= kLevelCount; ++level) {
+        SCOPED_TRACE(level);
+        engine::Director::getInstance().reset();
+        engine::TouchDispatcher::instance().reset();
+        engine::Director::getInstance().runWithScene(experimentScene(level));
+        frames(30);
+        const std::string at = runningScene();
+        ASSERT_NE(at, "LevelScreen");
+        engine::TouchDispatcher::instance().backKeyPressed();
+        frames(2);
+        EXPECT_EQ(runningScene(), "LevelScreen") << "from " << at;
+    }
 }
 
 // On a tall phone the whole screen sits 44 points to the right and the wide frame is used as it
