@@ -112,8 +112,9 @@ def fresh_start(driver, config, stored, window):
     if complaints:
         failures.append("fresh start: %s" % complaints)
     shown = [LANGUAGE_LINE.match(e["text"]) for e in events if e["ev"] == "log" and LANGUAGE_LINE.match(e["text"])]
-    chose = bool(stored and stored.get("IsLocalAppLanguage") is True)
-    want = ("true", stored.get("MyMultiLanguageID", 0)) if chose else ("false", ENGLISH)
+    # A flag without its index (killed between the chooser's two flushes) is no choice.
+    chose = bool(stored and stored.get("IsLocalAppLanguage") is True and "MyMultiLanguageID" in stored)
+    want = ("true", stored["MyMultiLanguageID"]) if chose else ("false", ENGLISH)
     if not shown or (shown[0].group(1), int(shown[0].group(2))) != want:
         failures.append("fresh start showed %s, the file says %s" % ([m.group(0) for m in shown], want))
     left = sorted(os.listdir(config))
