@@ -279,7 +279,9 @@ TEST_F(ServicesStore, FlushesKilledAtRandomMomentsLeaveTheOldOrTheNewValuesNever
         std::filesystem::create_directories(dir.path());
         store().reload();
 
-        // One flush's duration on this disk sets the range of the kill delays.
+        // How long a flush takes on this disk sets the range of the kill delays: first from flushes
+        // here, then from the children's own, which report each flush they finish. A shared
+        // disk's latency swings by orders of magnitude, so the range follows the latest ones.
         std::vector<double> took;
         for (int g = 1; g <= 7; ++g) {
             setGeneration(store(), c.keys, g);
@@ -287,10 +289,12 @@ TEST_F(ServicesStore, FlushesKilledAtRandomMomentsLeaveTheOldOrTheNewValuesNever
             ASSERT_TRUE(store().flush());
             took.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
         }
-        std::sort(took.begin(), took.end());
-        const double flushUs = took[took.size() / 2];
-        // Once: most kills land inside the flush, some after it. In a loop: across several.
-        const double range = c.loop ? 4 * flushUs : 1.5 * flushUs;
+        auto recentFlushUs = [&took] {
+            std::vector<double> last(took.end() - std::min<std::ptrdiff_t>(std::ptrdiff_t(took.size()), 15), took.end());
+            std::sort(last.begin(), last.end());
+            return last[last.size() / 2];
+        };
+        double lowest = 1e30, highest = 0;
         int base = 7, killedBefore = 0, killedAfter = 0, tempsLeft = 0;
 
         for (int n = 0; n < c.kills; ++n) {
@@ -300,7 +304,11 @@ TEST_F(ServicesStore, FlushesKilledAtRandomMomentsLeaveTheOldOrTheNewValuesNever
                 std::filesystem::create_directories(dir.path());
                 base = 0;
             }
-            const double delay = std::uniform_real_distribution<double>(0, range)(rng);
+            // Once: most kills land inside the flush, some after it. In a loop: across several.
+            const double range = (c.loop ? 4 : 1.5) * recentFlushUs();
+            lowest = std::min(lowest, range);
+            highest = std::max(highest, range);
+            const double delay = std::uniform_real_distribution<double>(0, 1)(rng) * range;
             int ready[2];
             ASSERT_EQ(::pipe(ready), 0);
             pid_t child = ::fork();
@@ -312,7 +320,10 @@ TEST_F(ServicesStore, FlushesKilledAtRandomMomentsLeaveTheOldOrTheNewValuesNever
                 if (::write(ready[1], &byte, 1) != 1) ::_exit(3);
                 for (int g = base + 1;; ++g) {
                     setGeneration(store(), c.keys, g);
+                    auto t0 = std::chrono::steady_clock::now();
                     store().flush();
+                    double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+                    if (::write(ready[1], &us, sizeof us) != sizeof us) ::_exit(3);
                     if (!c.loop) break;
                 }
                 for (;;) ::pause();
@@ -320,12 +331,14 @@ TEST_F(ServicesStore, FlushesKilledAtRandomMomentsLeaveTheOldOrTheNewValuesNever
             ::close(ready[1]);
             char byte = 0;
             ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-            ::close(ready[0]);
             spinFor(delay);
             ::kill(child, SIGKILL);
             int status = 0;
             ASSERT_EQ(::waitpid(child, &status, 0), child);
             ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+            // The durations of the flushes the child finished (the writing end is closed now).
+            for (double us = 0; ::read(ready[0], &us, sizeof us) == sizeof us;) took.push_back(us);
+            ::close(ready[0]);
             ++total;
 
             // What a crash leaves: the file, and at most the one temporary of the flush it
@@ -371,9 +384,9 @@ TEST_F(ServicesStore, FlushesKilledAtRandomMomentsLeaveTheOldOrTheNewValuesNever
                 }
             }
         }
-        std::printf("[ kills    ] %s: %d kills over 0-%.0f us (one flush %.0f us): %d kept the old values, "
-                    "%d had the new ones, %d left a temporary\n",
-                    c.what, c.kills, range, flushUs, killedBefore, killedAfter, tempsLeft);
+        std::printf("[ kills    ] %s: %d kills, delays up to %.0f-%.0f us (a flush took %.0f us at the end): %d kept "
+                    "the old values, %d had the new ones, %d left a temporary\n",
+                    c.what, c.kills, lowest, highest, recentFlushUs(), killedBefore, killedAfter, tempsLeft);
         // Kills that never landed inside a flush would prove nothing.
         EXPECT_GT(tempsLeft, 0);
         if (!c.loop) {
