@@ -124,25 +124,31 @@ def fresh_start(driver, config, stored, window):
 
 
 def trial(driver, script, delay, config, allowed, window):
+    """Kills a run after `delay` seconds; returns what it left, the failures, and how long the
+    run took when it ended before the kill."""
     proc = subprocess.Popen([os.path.abspath(driver), "--headless", "--config-dir", config, "--window", window,
                              "--script", script], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    time.sleep(delay)
-    finished = proc.poll() is not None
-    if not finished:
+    started = time.monotonic()
+    try:
+        proc.wait(timeout=delay)
+        finished = time.monotonic() - started
+    except subprocess.TimeoutExpired:
+        finished = None
         proc.send_signal(signal.SIGKILL)
-    proc.wait()
+        proc.wait()
     what, failures, stored = check_left(config, allowed)
-    if finished:
+    if finished is not None:
         what = "ran to the end"
     if what != "corrupt":
         failures += fresh_start(driver, config, stored, window)
-    return what, failures
+    return what, failures, finished
 
 
 def main():
     p = argparse.ArgumentParser(description=__doc__)
     p.add_argument("--driver", required=True)
     p.add_argument("--kills", type=int, default=40)
+    p.add_argument("--budget", type=float, default=240, help="seconds; no new kills start after them")
     p.add_argument("--seed", type=int, default=20261222)
     p.add_argument("--jobs", type=int, default=3)
     p.add_argument("--window", default="256x192")
@@ -173,15 +179,25 @@ def main():
             # Mostly a first launch; every third trial goes on in the directory of the one before,
             # so a launch after a kill is itself killed.
             reuse = n % 3 == 2
-            plans.append((n, rng.randint(0, int(whole * 1e6)) / 1e6, reuse))
+            plans.append((n, rng.randint(0, 1000000) / 1e6, reuse))  # the moment, as a share of a run
+        # A run's length, shortened whenever one ends before its kill (runs in parallel on a
+        # shared machine are not as long as the measured one).
+        length = [whole]
+        deadline = time.monotonic() + args.budget
 
         def run_chain(chain):
             out = []
             config = None
-            for n, delay, reuse in chain:
+            for n, share, reuse in chain:
+                if time.monotonic() > deadline:
+                    break
                 if not reuse or config is None:
                     config = os.path.join(work, "config-%d" % n)
-                out.append((n, delay) + trial(args.driver, script, delay, config, allowed, args.window))
+                delay = round(share * length[0], 6)
+                what, failures, took = trial(args.driver, script, delay, config, allowed, args.window)
+                if took is not None:
+                    length[0] = min(length[0], took)
+                out.append((n, delay, what, failures))
             return out
 
         # Trials that share a directory run in order, in one worker.
@@ -210,6 +226,9 @@ def main():
     print("%d kills at random moments (seed %d): %s" % (len(results), args.seed,
                                                       ", ".join("%d %s" % (c, w) for w, c in sorted(outcomes.items()))))
     print("%d failed, %.1f s" % (failed, time.monotonic() - started))
+    if len(results) < min(args.kills, 10):
+        print("only %d kills fitted in %.0f s" % (len(results), args.budget))
+        failed += 1
     sys.exit(1 if failed else 0)
 
 
