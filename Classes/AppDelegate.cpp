@@ -43,7 +43,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     // The design resolution is the window itself: one design unit is one window pixel, and
     // layout goes through the 1024 x 768 canvas (DesignCanvas.h).
 
-    if (store.getBoolForKey(StoredKey::IsLocalAppLanguage)) {
+    if (storedLanguageChosen()) {
         LanguageID = store.getIntegerForKey(StoredKey::MyMultiLanguageID);
         demoClass::My_LanguageCodeIs(LanguageID);
         demoClass::My_LanguageCodeIs(LanguageID);
@@ -64,7 +64,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
         // As the instruction popup leaves a level: the language settled as the front screens
         // settle it, the level chosen, the conclusion mode set, play time from zero, the menu
         // music back; then the experiment is built in that state.
-        LanguageID = store.getBoolForKey(StoredKey::IsLocalAppLanguage)
+        LanguageID = storedLanguageChosen()
                          ? store.getIntegerForKey(StoredKey::MyMultiLanguageID)
                          : languageIndexForDeviceId(getCurrentLanguageID());
         Running_View = firstLevel_;

@@ -179,7 +179,7 @@ void HelloWorld::addSky() {
 
 void HelloWorld::settleLanguage() {
     auto& store = engine::UserDefaults::getInstance();
-    if (!store.getBoolForKey(StoredKey::IsLocalAppLanguage)) {
+    if (!storedLanguageChosen()) {
         LanguageID = languageIndexForDeviceId(getCurrentLanguageID());
         engine::log("LanguageID IsLocalAppLanguage false %d", LanguageID);
     } else {

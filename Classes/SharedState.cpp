@@ -1,5 +1,7 @@
 #include "Classes/SharedState.h"
 
+#include "engine/storage/UserDefaults.h"
+
 int Running_View = 0;
 float ViewTime = 0.0f;
 int sound_flag = 1;
@@ -30,4 +32,9 @@ void resetSharedStateForTests() {
     Multi_Lang_Level.reset();
     RemainingMinigameToPlay = 0;
     ScalePixels = 100.0f;
+}
+
+bool storedLanguageChosen() {
+    auto& store = engine::UserDefaults::getInstance();
+    return store.getBoolForKey(StoredKey::IsLocalAppLanguage) && store.hasKey(StoredKey::MyMultiLanguageID);
 }

@@ -34,6 +34,11 @@ constexpr int kMiniGameCount = 6;
 constexpr const char* isAdColonyAdAvailable = "isAdColonyAdAvailable";  // bool: host has a video ad
 }  // namespace StoredKey
 
+// Whether the stored settings hold a language the child chose. The chooser stores the flag and
+// the index with a flush after each, so a process killed between the two leaves the flag
+// without an index: that choice never completed, and the language still follows the device.
+bool storedLanguageChosen();
+
 // Puts every variable back to its load-time value. The game never does this (the state lives
 // as long as the library); tests use it to start each case as a fresh load would.
 void resetSharedStateForTests();

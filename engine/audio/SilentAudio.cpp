@@ -1,10 +1,46 @@
 #include "engine/audio/SilentAudio.h"
 
+#include <cstdio>
+#include <cstring>
+
+#include "engine/trace/Log.h"
+
 namespace engine {
+
+namespace {
+
+// The start of every container the mixer's decoders read: Ogg (Vorbis, Opus, FLAC), MP3 with
+// an ID3 tag or from its first frame, WAVE, AIFF, FLAC, MIDI, VOC.
+bool startsLikeSound(const unsigned char* b, std::size_t n) {
+    auto is = [&](const char* sig) { return n >= std::strlen(sig) && std::memcmp(b, sig, std::strlen(sig)) == 0; };
+    if (is("OggS") || is("ID3") || is("fLaC") || is("FORM") || is("MThd") || is("Creative Voice")) return true;
+    if (n >= 12 && is("RIFF") && std::memcmp(b + 8, "WAVE", 4) == 0) return true;
+    return n >= 2 && b[0] == 0xFF && (b[1] & 0xE0) == 0xE0;  // an MPEG audio frame
+}
+
+}  // namespace
+
+std::string SilentAudio::playable(const std::string& file) {
+    std::string path = resolveSound(file);  // logs a missing file once
+    if (path.empty()) return path;
+    auto [it, fresh] = decodable_.try_emplace(file, false);
+    if (fresh) {
+        unsigned char head[16];
+        std::size_t n = 0;
+        if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+            n = std::fread(head, 1, sizeof head, f);
+            std::fclose(f);
+        }
+        it->second = startsLikeSound(head, n);
+        if (!it->second)
+            log("sound %s: cannot decode (%s); playing silence", file.c_str(), n == 0 ? "empty file" : "not a sound format");
+    }
+    return it->second ? path : std::string();
+}
 
 void SilentAudio::playBackgroundMusic(const std::string& file, bool loop) {
     musicFile_ = file;
-    musicPlaying_ = !resolveSound(file).empty();
+    musicPlaying_ = !playable(file).empty();
     musicPaused_ = false;
 }
 
@@ -21,7 +57,7 @@ void SilentAudio::resumeBackgroundMusic() { musicPaused_ = false; }
 
 unsigned SilentAudio::playEffect(const std::string& file, bool loop) {
     unsigned id = nextEffectId();
-    if (resolveSound(file).empty()) return id;
+    if (playable(file).empty()) return id;
     effects_[id] = Effect{file, loop, false};
     // Bound the memory of a long run: forget the oldest one-shot effects first.
     if (effects_.size() > kMaxRemembered) {

@@ -1,8 +1,10 @@
 #pragma once
 // Audio without a device: the same ids and the same state as a real backend, no sound.
-// Files are still looked up, so a missing one is logged exactly as on a device. Without decoding
-// there is no clip length: a non-looping effect counts as playing until stopped, and only the
-// newest kMaxRemembered of them are remembered.
+// Files are still looked up, so a missing one is logged exactly as on a device, and one whose
+// first bytes are no sound format's (empty, garbage) is logged once as undecodable and plays as
+// silence, as a device's decoder would refuse it. Without decoding there is no clip length: a
+// non-looping effect counts as playing until stopped, and only the newest kMaxRemembered of them
+// are remembered.
 #include <map>
 #include <string>
 
@@ -31,18 +33,22 @@ public:
     void resumeAllEffects() override;
     void setEffectsVolume(float volume) override { effectsVolume_ = clampVolume(volume); }
     float getEffectsVolume() const override { return effectsVolume_; }
-    void preloadEffect(const std::string& file) override { resolveSound(file); }
+    void preloadEffect(const std::string& file) override { playable(file); }
     bool isEffectPlaying(unsigned id) override { return effects_.count(id) != 0; }
     bool isEffectPaused(unsigned id) const;
     std::size_t activeEffects() const { return effects_.size(); }
 
 private:
+    // Full path of a file that a decoder would open, or empty (logged once per name).
+    std::string playable(const std::string& file);
+
     struct Effect {
         std::string file;
         bool loop = false;
         bool paused = false;
     };
     std::map<unsigned, Effect> effects_;
+    std::map<std::string, bool> decodable_;
     std::string musicFile_;
     bool musicPlaying_ = false, musicPaused_ = false;
     float musicVolume_ = 1, effectsVolume_ = 1;

@@ -226,13 +226,13 @@ void ParticleSystem::loadTexture() {
         }
         std::vector<uint8_t> packed, image;
         std::string error;
-        if (!decodeBase64(config_.textureImageData, packed)) {
-            log("particles %s: textureImageData is not base64", fileName_.c_str());
-        } else if (!inflateAll(packed, image, error)) {
-            log("particles %s: textureImageData: %s", fileName_.c_str(), error.c_str());
-        }
-        // An undecodable image becomes the cache's placeholder, logged there.
-        texture_ = cache.addImageData(key, image);
+        // Whatever is wrong with the data, the cache logs it once and draws its placeholder.
+        if (!decodeBase64(config_.textureImageData, packed))
+            texture_ = cache.addPlaceholder(key, "textureImageData of " + fileName_ + " is not base64");
+        else if (!inflateAll(packed, image, error))
+            texture_ = cache.addPlaceholder(key, "textureImageData of " + fileName_ + ": " + error);
+        else
+            texture_ = cache.addImageData(key, image, fileName_);
         return;
     }
     if (!file.empty()) texture_ = cache.addImage(file);  // missing: the placeholder, logged once

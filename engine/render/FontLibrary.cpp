@@ -14,6 +14,7 @@
 #include <set>
 
 #include "engine/storage/FileUtils.h"
+#include "engine/trace/Log.h"
 
 namespace engine {
 namespace {
@@ -196,7 +197,7 @@ FontFace FontLibrary::faceFor(const std::string& fontName) {
         std::string p = locate(file);
         if (!p.empty()) return {p, 0};
         if (reported_.insert(fontName).second)
-            std::fprintf(stderr, "render: font '%s' not found; using the general font\n", fontName.c_str());
+            log("font '%s' (file %s) not found; using the general font", fontName.c_str(), file.c_str());
     }
     return fallback(FontFallback::General);
 }
@@ -231,7 +232,7 @@ FontFace FontLibrary::fallback(FontFallback which) {
     FontFace face{locate(file), 0};
     if (face.path.empty()) {
         if (reported_.insert(file).second)
-            std::fprintf(stderr, "render: fallback font fonts/%s not found\n", file);
+            log("font fonts/%s (fallback) not found", file);
         return which == FontFallback::General ? face : fallback(FontFallback::General);
     }
     if (which == FontFallback::Chinese || which == FontFallback::Japanese || which == FontFallback::Korean) {
@@ -254,7 +255,7 @@ FontLibrary::Opened* FontLibrary::openFace(const FontFace& face, int pixelSize) 
             o.draw = TTF_OpenFontIndexRW(SDL_RWFromConstMem(m->data, int(m->size)), 1, pixelSize, face.index);
         if (!o.draw) {
             if (reported_.insert(face.path).second)
-                std::fprintf(stderr, "render: cannot read font %s: %s\n", face.path.c_str(), TTF_GetError());
+                log("font %s: cannot read (%s)", face.path.c_str(), TTF_GetError());
             if (o.plain) TTF_CloseFont(o.plain);
             o.plain = nullptr;
             o.failed = true;

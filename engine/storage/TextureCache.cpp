@@ -130,7 +130,8 @@ Texture* TextureCache::addImage(const std::string& name) {
     return texture;
 }
 
-Texture* TextureCache::addImageData(const std::string& key, const std::vector<uint8_t>& bytes) {
+Texture* TextureCache::addImageData(const std::string& key, const std::vector<uint8_t>& bytes,
+                                    const std::string& origin) {
     if (Texture* t = find(key)) return t;
     Decoded d;
     std::string error;
@@ -138,9 +139,17 @@ Texture* TextureCache::addImageData(const std::string& key, const std::vector<ui
     if (decode(bytes.data(), bytes.size(), d, error))
         texture = Texture::create(key, d.width, d.height, std::move(d.rgba));
     else {
-        reportOnce(key, "cannot decode embedded image (" + error + ")");
+        reportOnce(key, "cannot decode embedded image" + (origin.empty() ? "" : " of " + origin) + " (" + error + ")");
         texture = placeholder(key);
     }
+    textures_[key] = texture;
+    return texture;
+}
+
+Texture* TextureCache::addPlaceholder(const std::string& key, const std::string& why) {
+    if (Texture* t = find(key)) return t;
+    reportOnce(key, why);
+    Texture* texture = placeholder(key);
     textures_[key] = texture;
     return texture;
 }

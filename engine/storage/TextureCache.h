@@ -17,7 +17,11 @@ public:
     // Never null: the decoded image, or the placeholder for a file that is missing or broken.
     Texture* addImage(const std::string& name);
     // Decodes an image held in memory (PNG, or anything SDL_image reads), cached under `key`.
-    Texture* addImageData(const std::string& key, const std::vector<uint8_t>& bytes);
+    // `origin` names the file the bytes came from, for the log line when they do not decode.
+    Texture* addImageData(const std::string& key, const std::vector<uint8_t>& bytes, const std::string& origin = {});
+    // The placeholder under `key`, for an image whose bytes could not even be extracted; logged
+    // once with `why`, like every other broken image.
+    Texture* addPlaceholder(const std::string& key, const std::string& why);
     Texture* find(const std::string& name) const;
     void removeAll();
     // Every cached texture, for a renderer that must upload them again after losing its surface.

@@ -174,6 +174,9 @@ TEST_F(ParticleTest, BrokenEmbeddedImagesBecomeThePlaceholder) {
         bool said = false;
         for (const TraceEvent& e : trace.ofType("log")) said = said || e.str("text").find(c.why) != std::string::npos;
         EXPECT_TRUE(said);
+        // One line for the one broken file, and it names that file.
+        ASSERT_EQ(trace.count("log"), 1u);
+        EXPECT_NE(trace.ofType("log")[0].str("text").find(c.file), std::string::npos) << trace.ofType("log")[0].str("text");
         scene->addChild(ps);
         tick(30);
         EXPECT_GT(ps->getParticleCount(), 0u);  // it still plays, with the stand-in image

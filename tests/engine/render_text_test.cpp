@@ -6,11 +6,13 @@
 #include <SDL_ttf.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "engine/render/FontLibrary.h"
 #include "engine/render/SdlTextRenderer.h"
 #include "engine/storage/FileUtils.h"
+#include "engine/trace/Trace.h"
 #include "render_support.h"
 
 using namespace engine;
@@ -65,6 +67,8 @@ protected:
     SdlTextRenderer text_{fonts_};
 };
 fs::path* Text::root_ = nullptr;
+
+void svcWrite(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 std::string fileOf(const FontFace& f) { return fs::path(f.path).filename().string(); }
 
@@ -159,6 +163,38 @@ TEST_F(Text, MissingGlyphsAreCounted) {
     ASSERT_TRUE(tex);  // still a texture: the label keeps a size, it just shows nothing
     EXPECT_EQ(ink(*tex), 0);
     EXPECT_EQ(bare.cacheEntries(), 0u);  // not kept: fonts may appear later
+}
+
+// A font file that is missing or broken is logged once, where traces see it, and the text
+// falls back to the general font instead of disappearing.
+TEST_F(Text, MissingAndBrokenFontFilesAreLoggedOnceAndFallBack) {
+    const std::string root = rendertest::makeFontRoot("broken");
+    ASSERT_FALSE(root.empty());
+    fs::remove(fs::path(root) / "fonts" / "Cars.ttf");
+    svcWrite(fs::path(root) / "fonts" / "Cars.ttf", "not a font at all, just text");
+    fs::remove(fs::path(root) / "fonts" / "ArialRoundedMTBold.ttf");
+    ScopedTraceRecorder rec;
+    {
+        FontLibrary lib(root);
+        SdlTextRenderer text(lib);
+        for (int i = 0; i < 3; ++i) {
+            for (const char* font : {"Cars", "Arial Rounded MT Bold"}) {
+                auto tex = text.render("Level " + std::to_string(i), style(font, 20 + i));
+                ASSERT_TRUE(tex);
+                EXPECT_GT(ink(*tex), 0) << font << ": drawn with the general font";
+            }
+        }
+    }
+    fs::remove_all(root);
+    const auto logs = rec.ofType("log");
+    ASSERT_EQ(logs.size(), 2u);
+    int cars = 0, arial = 0;
+    for (const auto& e : logs) {
+        cars += e.str("text").find("Cars.ttf") != std::string::npos;
+        arial += e.str("text").find("ArialRoundedMTBold.ttf") != std::string::npos;
+    }
+    EXPECT_EQ(cars, 1);
+    EXPECT_EQ(arial, 1);
 }
 
 // Arabic is shaped (letters join: a run of three behs is narrower than three isolated ones)

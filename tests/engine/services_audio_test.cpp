@@ -155,6 +155,47 @@ TEST_F(ServicesAudioFront, MissingFilesAreSilentAndLoggedOnce) {
     EXPECT_EQ(rec.count("music"), 2u);
 }
 
+// Without a device nothing decodes, but a file no decoder would open (empty, not a sound at
+// all) is as broken as on a device: silent, logged once per name however often it is played.
+TEST_F(ServicesAudioFront, FilesNoDecoderWouldOpenAreSilentAndLoggedOnce) {
+    struct Case {
+        const char* file;
+        std::string bytes;
+        bool plays;
+    };
+    const Case cases[] = {
+        {"empty.ogg", "", false},
+        {"text.ogg", "this is not a sound", false},
+        {"png in disguise.mp3", "\x89PNG\r\n\x1a\n....", false},
+        {"ogg.ogg", "OggS\0\x02", true},
+        {"tagged.mp3", "ID3\x04", true},
+        {"frames.mp3", "\xff\xfb\x90\x64", true},
+    };
+    auto& a = Audio::instance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        svctest::writeFile(dir / c.file, c.bytes);
+        engine::ScopedTraceRecorder rec;
+        unsigned first = a.playEffect(c.file);
+        a.playEffect(c.file);
+        a.preloadEffect(c.file);
+        a.playBackgroundMusic(c.file, true);
+        a.playBackgroundMusic(c.file, false);
+        EXPECT_EQ(a.isEffectPlaying(first), c.plays);
+        EXPECT_EQ(a.isBackgroundMusicPlaying(), c.plays);
+        EXPECT_EQ(rec.count("sfx"), 2u);
+        EXPECT_EQ(rec.count("music"), 2u);
+        if (c.plays) {
+            EXPECT_EQ(rec.count("log"), 0u);
+        } else {
+            ASSERT_EQ(rec.count("log"), 1u);
+            EXPECT_NE(rec.ofType("log")[0].str("text").find(c.file), std::string::npos) << rec.ofType("log")[0].str("text");
+        }
+        a.stopAllEffects();
+        a.stopBackgroundMusic();
+    }
+}
+
 TEST_F(ServicesAudioFront, MusicState) {
     auto& a = Audio::instance();
     EXPECT_FALSE(a.isBackgroundMusicPlaying());

@@ -6,11 +6,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cfloat>
+#include <chrono>
 #include <climits>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <random>
 
+#include "engine/storage/Plist.h"
 #include "engine/storage/UserDefaults.h"
 #include "engine/trace/Trace.h"
 #include "services_test_util.h"
@@ -154,6 +160,240 @@ TEST_F(ServicesStore, AKilledFlushLeavesThePreviousContents) {
     EXPECT_TRUE(store().getBoolForKey("IsLocalAppLanguage"));
     EXPECT_FALSE(store().hasKey("Scale_Ratio"));
     EXPECT_EQ(namesInDir(), std::vector<std::string>{UserDefaults::kFileName}) << "leftover temporary not cleaned";
+}
+
+// Kills at random moments of real flushes. Every value of generation g follows from g and the
+// key's index, so a file mixing two flushes shows as keys that disagree on g.
+struct KeySpec {
+    std::string name;
+    char type;  // 'b', 'i', 'f'
+};
+
+std::vector<KeySpec> gameKeys() {
+    std::vector<KeySpec> keys = {{"IsLocalAppLanguage", 'b'}, {"MyMultiLanguageID", 'i'},     {"Scale_Ratio", 'f'},
+                                 {"Ad_Gravity_Bottom", 'b'},  {"RemainingMinigameToPlay", 'i'}, {"isAdColonyAdAvailable", 'b'}};
+    for (int n = 1; n <= 6; ++n) keys.push_back({"RemainingMiniGameToPlay_" + std::to_string(n), 'i'});
+    return keys;
+}
+
+// Enough keys (awkward ones among them) that a flush writes tens of kilobytes.
+std::vector<KeySpec> manyKeys() {
+    std::vector<KeySpec> keys;
+    const char* odd[] = {"with space ", "<&amp;>", "quote\"", "中文 ✓ ", "tab\t"};
+    for (int k = 0; k < 400; ++k) keys.push_back({odd[k % 5] + std::to_string(k), "ifb"[k % 3]});
+    return keys;
+}
+
+void setGeneration(UserDefaults& s, const std::vector<KeySpec>& keys, int g) {
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        const int i = int(k);
+        switch (keys[k].type) {
+            case 'b': s.setBoolForKey(keys[k].name, (g + i) % 2 == 0); break;
+            case 'i': s.setIntegerForKey(keys[k].name, (i % 2 ? -1 : 1) * (g * 1000 + i)); break;
+            default: s.setFloatForKey(keys[k].name, float(g) + float(i % 8) / 8.0f); break;
+        }
+    }
+}
+
+// The one generation every key of the file agrees on, or an explanation of why there is none.
+struct FileGeneration {
+    bool ok = false;
+    int g = -1;
+    std::string why;
+};
+
+FileGeneration generationOf(const std::vector<uint8_t>& bytes, const std::vector<KeySpec>& keys) {
+    FileGeneration out;
+    std::string error;
+    engine::PlistValue root = engine::Plist::parse(bytes, &error);
+    if (!root.isDict()) {
+        out.why = "does not parse as a dictionary (" + error + "), " + std::to_string(bytes.size()) + " bytes";
+        return out;
+    }
+    if (root.size() != keys.size()) {
+        out.why = std::to_string(root.size()) + " keys, wanted " + std::to_string(keys.size());
+        return out;
+    }
+    std::vector<std::pair<std::size_t, bool>> bools;
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        const engine::PlistValue& v = root[keys[k].name];
+        const int i = int(k);
+        int g = -1;
+        if (keys[k].type == 'b') {
+            if (v.type() != engine::PlistValue::Type::Bool) out.why = "\"" + keys[k].name + "\" is not a bool";
+            bools.emplace_back(k, v.asBool());
+            continue;
+        }
+        if (keys[k].type == 'i') {
+            const int64_t x = v.asInteger(INT64_MIN) * (i % 2 ? -1 : 1) - i;
+            if (v.type() == engine::PlistValue::Type::Integer && x >= 0 && x % 1000 == 0) g = int(x / 1000);
+        } else {
+            const double x = v.asReal(-1) - double(i % 8) / 8.0;
+            if (v.type() == engine::PlistValue::Type::Real && x >= 0 && x == std::floor(x)) g = int(x);
+        }
+        if (g < 0) {
+            out.why = "\"" + keys[k].name + "\" holds no generation's value";
+            return out;
+        }
+        if (out.g >= 0 && g != out.g) {
+            out.why = "a mix: generations " + std::to_string(out.g) + " and " + std::to_string(g);
+            return out;
+        }
+        out.g = g;
+    }
+    for (auto [k, b] : bools)
+        if (b != ((out.g + int(k)) % 2 == 0)) out.why = "a mix: \"" + keys[k].name + "\" is of another generation";
+    out.ok = out.why.empty() && out.g >= 0;
+    return out;
+}
+
+// Waits `us` microseconds by spinning: a sleep would add the scheduler's slack of tens of
+// microseconds, as long as a whole write.
+void spinFor(double us) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double, std::micro>(us);
+    while (std::chrono::steady_clock::now() < end) {
+    }
+}
+
+TEST_F(ServicesStore, FlushesKilledAtRandomMomentsLeaveTheOldOrTheNewValuesNeverAMix) {
+    struct Case {
+        const char* what;
+        std::vector<KeySpec> keys;
+        bool loop;         // the child flushes new generations until killed, or once and then waits
+        bool firstLaunch;  // no file before the child's flush
+        int kills;
+    };
+    const Case cases[] = {
+        {"the game's keys, flushing in a loop", gameKeys(), true, false, 150},
+        {"the game's keys, one flush", gameKeys(), false, false, 100},
+        {"400 keys, flushing in a loop", manyKeys(), true, false, 100},
+        {"one float key, the first flush of a first launch", {{"Scale_Ratio", 'f'}}, false, true, 60},
+    };
+    unsigned seed = 20261222;
+    if (const char* s = std::getenv("BL_KILL_SEED")) seed = unsigned(std::strtoul(s, nullptr, 10));
+    std::mt19937 rng(seed);
+    int total = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir.path());
+        std::filesystem::create_directories(dir.path());
+        store().reload();
+
+        // How long a flush takes on this disk sets the range of the kill delays: first from flushes
+        // here, then from the children's own, which report each flush they finish. A shared
+        // disk's latency swings by orders of magnitude, so the range follows the latest ones.
+        std::vector<double> took;
+        for (int g = 1; g <= 7; ++g) {
+            setGeneration(store(), c.keys, g);
+            auto t0 = std::chrono::steady_clock::now();
+            ASSERT_TRUE(store().flush());
+            took.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+        }
+        auto recentFlushUs = [&took] {
+            std::vector<double> last(took.end() - std::min<std::ptrdiff_t>(std::ptrdiff_t(took.size()), 15), took.end());
+            std::sort(last.begin(), last.end());
+            return last[last.size() / 2];
+        };
+        double lowest = 1e30, highest = 0;
+        int base = 7, killedBefore = 0, killedAfter = 0, tempsLeft = 0;
+
+        for (int n = 0; n < c.kills; ++n) {
+            SCOPED_TRACE("kill " + std::to_string(n));
+            if (c.firstLaunch) {
+                std::filesystem::remove_all(dir.path());
+                std::filesystem::create_directories(dir.path());
+                base = 0;
+            }
+            // Once: most kills land inside the flush, some after it. In a loop: across several.
+            const double range = (c.loop ? 4 : 1.5) * recentFlushUs();
+            lowest = std::min(lowest, range);
+            highest = std::max(highest, range);
+            const double delay = std::uniform_real_distribution<double>(0, 1)(rng) * range;
+            int ready[2];
+            ASSERT_EQ(::pipe(ready), 0);
+            pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                ::close(ready[0]);
+                store().reload();  // a new launch: loads the file, clears what earlier kills left
+                char byte = 1;
+                if (::write(ready[1], &byte, 1) != 1) ::_exit(3);
+                for (int g = base + 1;; ++g) {
+                    setGeneration(store(), c.keys, g);
+                    auto t0 = std::chrono::steady_clock::now();
+                    store().flush();
+                    double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+                    if (::write(ready[1], &us, sizeof us) != sizeof us) ::_exit(3);
+                    if (!c.loop) break;
+                }
+                for (;;) ::pause();
+            }
+            ::close(ready[1]);
+            char byte = 0;
+            ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+            spinFor(delay);
+            ::kill(child, SIGKILL);
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+            // The durations of the flushes the child finished (the writing end is closed now).
+            for (double us = 0; ::read(ready[0], &us, sizeof us) == sizeof us;) took.push_back(us);
+            ::close(ready[0]);
+            ++total;
+
+            // What a crash leaves: the file, and at most the one temporary of the flush it
+            // interrupted (each launch clears the earlier ones). Nothing set aside as corrupt.
+            int temps = 0;
+            for (const std::string& name : namesInDir()) {
+                if (name == UserDefaults::kFileName) continue;
+                ASSERT_EQ(name.rfind(std::string(UserDefaults::kFileName) + ".tmp.", 0), 0u) << "stray file " << name;
+                ++temps;
+            }
+            ASSERT_LE(temps, 1);
+            tempsLeft += temps;
+            if (!svctest::exists(file())) {
+                ASSERT_TRUE(c.firstLaunch) << "the file vanished";
+                ++killedBefore;
+                continue;
+            }
+            const std::string text = svctest::readFile(file());
+            FileGeneration fg = generationOf(std::vector<uint8_t>(text.begin(), text.end()), c.keys);
+            ASSERT_TRUE(fg.ok) << "after " << delay << " us: " << fg.why;
+            if (c.loop) {
+                ASSERT_GE(fg.g, base) << "older than the file the child started from";
+            } else {
+                ASSERT_TRUE(fg.g == base || fg.g == base + 1) << "generation " << fg.g << ", base " << base;
+            }
+            (fg.g == base ? killedBefore : killedAfter) += 1;
+            base = fg.g;
+
+            // Now and then a next launch in this process: it reads the same generation, says
+            // nothing, and leaves only the file.
+            if (n % 10 == 9) {
+                engine::ScopedTraceRecorder rec;
+                store().reload();
+                EXPECT_EQ(rec.count("log"), 0u);
+                EXPECT_EQ(namesInDir(), std::vector<std::string>{UserDefaults::kFileName});
+                const KeySpec& k0 = c.keys.front();
+                if (k0.type == 'f') {
+                    EXPECT_EQ(store().getFloatForKey(k0.name, -1), float(base));
+                } else if (k0.type == 'i') {
+                    EXPECT_EQ(store().getIntegerForKey(k0.name, -1), base * 1000);
+                } else {
+                    EXPECT_EQ(store().getBoolForKey(k0.name), base % 2 == 0);
+                }
+            }
+        }
+        std::printf("[ kills    ] %s: %d kills, delays up to %.0f-%.0f us (a flush took %.0f us at the end): %d kept "
+                    "the old values, %d had the new ones, %d left a temporary\n",
+                    c.what, c.kills, lowest, highest, recentFlushUs(), killedBefore, killedAfter, tempsLeft);
+        // Kills that never landed inside a flush would prove nothing.
+        EXPECT_GT(tempsLeft, 0);
+        if (!c.loop) {
+            EXPECT_GT(killedAfter, 0);
+        }
+    }
+    std::printf("[ kills    ] %d in all, seed %u (BL_KILL_SEED)\n", total, seed);
 }
 
 TEST_F(ServicesStore, AnAbandonedFlushKeepsOldValuesAndAPartialTemporaryIsIgnored) {

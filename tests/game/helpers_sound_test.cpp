@@ -19,7 +19,7 @@ protected:
         GameTest::SetUp();
         for (const char* clip : {"three seconds.ogg", "line one.ogg", "line two.ogg", "line three.ogg",
                                  "balloon roll in pipe.ogg"})
-            writeAsset(clip, "clip");  // the silent backend only needs the file to exist
+            writeAsset(clip, "OggS clip");  // the silent backend reads no more than the first bytes
         buildStage();
     }
 

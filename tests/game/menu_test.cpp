@@ -152,6 +152,24 @@ TEST_F(MainMenu, LanguageIsSettledAtEveryBuild) {
     }
 }
 
+// The chooser flushes its flag before its index; a process killed between the two leaves the
+// flag alone. That choice never completed: the language still follows the device.
+TEST_F(MainMenu, AChoiceCutOffBetweenItsTwoFlushesLeavesTheDeviceLanguage) {
+    auto& store = engine::UserDefaults::getInstance();
+    store.setBoolForKey(StoredKey::IsLocalAppLanguage, true);
+    ASSERT_TRUE(store.flush());
+    store.reload();  // the next launch
+    ASSERT_FALSE(store.hasKey(StoredKey::MyMultiLanguageID));
+    host_.setLanguageCode("fr");
+    LanguageID = 13;
+    HelloWorld* m = build();
+    EXPECT_EQ(LanguageID, 1);
+    EXPECT_EQ(m->title()->imageName(), "title_French.png");
+    bool logged = false;
+    for (const auto& e : trace_.ofType("log")) logged |= e.str("text") == "LanguageID IsLocalAppLanguage false 1";
+    EXPECT_TRUE(logged);
+}
+
 // Where everything lands once the entrances are over, on several windows; the tall phone moves
 // the whole menu 44 points right, shows its own background unscaled, and adds the inset to the
 // right-edge parts once more.

@@ -72,6 +72,21 @@ TEST_F(Launch, StoredLanguageChoiceWinsAndIsToldTwice) {
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "call_multilang(6)"), 2);
 }
 
+// The flag without the index is what a kill between the chooser's two flushes leaves behind.
+TEST_F(Launch, AStoredFlagWithoutItsLanguageFollowsTheDevice) {
+    auto& store = engine::UserDefaults::getInstance();
+    store.setBoolForKey("IsLocalAppLanguage", true);
+    store.flush();
+    store.reload();
+    ASSERT_FALSE(store.hasKey("MyMultiLanguageID"));
+    host_.setLanguageCode("fr");
+    AppDelegate app;
+    app.applicationDidFinishLaunching();
+    auto calls = hostMethods(host_);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "call_multilang(0)"), 0) << "index 0 is Chinese";
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "call_multilang(19)"), 1) << "French's device id, told once";
+}
+
 TEST_F(Launch, EveryLaunchRewritesScaleRatioAndBannerGravity) {
     auto& store = engine::UserDefaults::getInstance();
     store.setFloatForKey("Scale_Ratio", 0.5f);

@@ -12,6 +12,19 @@ FRAME = 1.0 / 60
 TOLERANCE = FRAME + 0.0015
 
 
+def drive(driver, script, driver_args, workdir):
+    """Runs the script file through the headless driver in `workdir` with --trace; returns the
+    exit status, standard error and the trace's events (none when it wrote no trace)."""
+    trace = os.path.join(workdir, "trace.jsonl")
+    cmd = [os.path.abspath(driver), "--headless", "--script", os.path.abspath(script), "--trace", trace] + list(driver_args)
+    done = subprocess.run(cmd, cwd=workdir, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    events = []
+    if os.path.exists(trace):
+        with open(trace, encoding="utf-8") as f:
+            events = [json.loads(line) for line in f if line.strip()]
+    return done.returncode, done.stderr, events
+
+
 def run(description):
     """Parses --driver/--script and any extra driver options, runs the driver, returns the trace."""
     parser = argparse.ArgumentParser(description=description)
@@ -20,14 +33,9 @@ def run(description):
     parser.add_argument("--keep", help="also copy the trace here")
     args, driver_args = parser.parse_known_args()
     with tempfile.TemporaryDirectory(prefix="bl-replay-") as tmp:
-        trace = os.path.join(tmp, "trace.jsonl")
-        cmd = [os.path.abspath(args.driver), "--headless", "--script", os.path.abspath(args.script),
-               "--trace", trace] + driver_args
-        done = subprocess.run(cmd, cwd=tmp, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-        if done.returncode != 0:
-            sys.exit("driver exited with %d: %s" % (done.returncode, done.stderr.strip()[-2000:]))
-        with open(trace, encoding="utf-8") as f:
-            events = [json.loads(line) for line in f if line.strip()]
+        status, err, events = drive(args.driver, args.script, driver_args, tmp)
+        if status != 0:
+            sys.exit("driver exited with %d: %s" % (status, err.strip()[-2000:]))
         if args.keep:
             with open(args.keep, "w", encoding="utf-8") as out:
                 out.writelines(json.dumps(e) + "\n" for e in events)
