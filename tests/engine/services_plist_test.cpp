@@ -305,9 +305,10 @@ TEST(ServicesPlist, CraftedBinaryFilesAreRefusedBeforeLibplist) {
         const char* error;
     };
     const Case cases[] = {
-        // libplist asserts on these keys: the whole process aborted.
+        // libplist cut this key short at the NUL (two keys could become one)...
         {"key with a NUL", binaryPlist({obj({0xD1, 1, 2}), obj({0x53, 'a', 0, 'b'}), obj({0x10, 1})}),
          "dictionary key holds a NUL"},
+        // ... and asserted on this one: the whole process aborted.
         {"UTF-16 key with a NUL", binaryPlist({obj({0xD1, 1, 2}), obj({0x62, 0, 'a', 0, 0}), obj({0x10, 1})}),
          "dictionary key holds a NUL"},
         {"key that is a number", binaryPlist({obj({0xD1, 1, 1}), obj({0x10, 1})}), "dictionary key is not a string"},
