@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <unordered_set>
 
@@ -36,10 +38,93 @@ struct Decoded {
     std::vector<uint8_t> rgba;
 };
 
+// Decoders allocate the whole picture up front, and a few kilobytes of compressed file can
+// claim 20000 x 20000 pixels: images beyond 4096 x 4096 worth of pixels (64 MiB of RGBA; the
+// largest game image is 1024 x 768) are refused.
+constexpr uint64_t kMaxPixels = 4096u * 4096u;
+
+uint32_t be16(const uint8_t* p) { return uint32_t(p[0]) << 8 | p[1]; }
+uint32_t be32(const uint8_t* p) { return be16(p) << 16 | be16(p + 2); }
+uint32_t le16(const uint8_t* p) { return uint32_t(p[1]) << 8 | p[0]; }
+uint32_t le32(const uint8_t* p) { return le16(p + 2) << 16 | le16(p); }
+
+// The picture size a file's header claims, for the formats SDL_image reads here whose header
+// says it (PNG, JPEG, GIF, BMP, TIFF, WebP); false when it is none of those or does not say.
+bool headerSize(const uint8_t* p, std::size_t n, uint64_t& w, uint64_t& h) {
+    auto is = [&](std::size_t at, const char* magic, std::size_t len) {
+        return n >= at + len && std::memcmp(p + at, magic, len) == 0;
+    };
+    if (is(0, "\x89PNG\r\n\x1a\n", 8) && n >= 24) {
+        w = be32(p + 16), h = be32(p + 20);
+        return true;
+    }
+    if (is(0, "GIF8", 4) && n >= 10) {
+        w = le16(p + 6), h = le16(p + 8);
+        return true;
+    }
+    if (is(0, "BM", 2) && n >= 26) {
+        const uint32_t header = le32(p + 14);
+        if (header == 12) w = le16(p + 18), h = le16(p + 20);
+        else w = le32(p + 18), h = uint32_t(std::abs(int64_t(int32_t(le32(p + 22)))));
+        return true;
+    }
+    if (is(0, "RIFF", 4) && is(8, "WEBP", 4) && n >= 30) {
+        if (is(12, "VP8 ", 4)) w = le16(p + 26) & 0x3FFF, h = le16(p + 28) & 0x3FFF;
+        else if (is(12, "VP8L", 4)) w = (le32(p + 21) & 0x3FFF) + 1, h = ((le32(p + 21) >> 14) & 0x3FFF) + 1;
+        else if (is(12, "VP8X", 4)) w = (le32(p + 24) & 0xFFFFFF) + 1, h = (le32(p + 27) & 0xFFFFFF) + 1;
+        else return false;
+        return true;
+    }
+    if (is(0, "\xFF\xD8", 2)) {
+        // Markers up to the first start-of-frame, which holds the size.
+        for (std::size_t i = 2; i + 9 <= n;) {
+            if (p[i] != 0xFF) return false;
+            const uint8_t m = p[i + 1];
+            if (m == 0xFF) {
+                ++i;
+                continue;
+            }
+            if (m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC) {
+                h = be16(p + i + 5), w = be16(p + i + 7);
+                return true;
+            }
+            if (m == 0xD8 || m == 0x01 || (m >= 0xD0 && m <= 0xD7)) {
+                i += 2;
+                continue;
+            }
+            i += 2 + be16(p + i + 2);
+        }
+        return false;
+    }
+    const bool little = is(0, "II*\0", 4), big = is(0, "MM\0*", 4);
+    if ((little || big) && n >= 8) {
+        auto u16 = [&](std::size_t at) { return little ? le16(p + at) : be16(p + at); };
+        auto u32 = [&](std::size_t at) { return little ? le32(p + at) : be32(p + at); };
+        const std::size_t ifd = u32(4);
+        if (ifd + 2 > n) return false;
+        bool gotW = false, gotH = false;
+        for (std::size_t e = 0, count = u16(ifd); e < count && ifd + 2 + e * 12 + 12 <= n; ++e) {
+            const std::size_t at = ifd + 2 + e * 12;
+            const uint32_t tag = u16(at), type = u16(at + 2);
+            if (tag != 256 && tag != 257) continue;
+            const uint64_t v = type == 3 ? u16(at + 8) : u32(at + 8);
+            (tag == 256 ? w : h) = v;
+            (tag == 256 ? gotW : gotH) = true;
+        }
+        return gotW && gotH;
+    }
+    return false;
+}
+
 // Any format SDL_image reads, as premultiplied RGBA bytes, top row first.
 bool decode(const uint8_t* data, std::size_t size, Decoded& out, std::string& error) {
     if (size == 0 || size > std::size_t(INT32_MAX)) {
         error = size == 0 ? "empty file" : "file too large";
+        return false;
+    }
+    uint64_t claimedW = 0, claimedH = 0;
+    if (headerSize(data, size, claimedW, claimedH) && claimedW * claimedH > kMaxPixels) {
+        error = "image too large (" + std::to_string(claimedW) + " x " + std::to_string(claimedH) + ")";
         return false;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
@@ -61,6 +146,11 @@ bool decode(const uint8_t* data, std::size_t size, Decoded& out, std::string& er
             error = SDL_GetError();
             return false;
         }
+    }
+    if (uint64_t(rgba->w) * uint64_t(rgba->h) > kMaxPixels) {
+        error = "image too large (" + std::to_string(rgba->w) + " x " + std::to_string(rgba->h) + ")";
+        SDL_FreeSurface(rgba);
+        return false;
     }
     out.width = rgba->w;
     out.height = rgba->h;

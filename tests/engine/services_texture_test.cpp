@@ -167,6 +167,42 @@ TEST_F(ServicesTexture, InMemoryImagesDecodeAndBadBytesGiveAPlaceholder) {
     EXPECT_EQ(rec.count("log"), 2u);
 }
 
+TEST_F(ServicesTexture, ImagesClaimingHugeSizesAreRefusedBeforeDecoding) {
+    // A 20000 x 20000 PNG of one colour compresses to about 1.5 MB, and gzip takes that to 3 KB
+    // (a particle file embeds such data): decoding it took 3 GB here. The header's size is read
+    // first; these headers claim 20000 x 20000 (or more) and carry no picture at all.
+    writePng(dir / "small.png", 2, 1, {{1, 2, 3, 4}, {5, 6, 7, 8}});
+    std::vector<uint8_t> png = *engine::FileUtils::instance().getData("small.png");
+    const uint8_t big[4] = {0, 0, 0x4E, 0x20};  // 20000
+    std::copy(big, big + 4, png.begin() + 16);
+    std::copy(big, big + 4, png.begin() + 20);
+    auto bytes = [](std::initializer_list<int> b) { return std::vector<uint8_t>(b.begin(), b.end()); };
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> data;
+    };
+    const Case cases[] = {
+        {"png", png},
+        {"gif", bytes({'G', 'I', 'F', '8', '9', 'a', 0x20, 0x4E, 0x20, 0x4E, 0, 0, 0})},
+        {"bmp", bytes({'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 0x20, 0x4E, 0, 0, 0xE0, 0xB1, 0xFF, 0xFF,
+                       1, 0, 32, 0})},  // height -20000: top-down
+        {"jpeg", bytes({0xFF, 0xD8, 0xFF, 0xE0, 0, 4, 'J', 'F', 0xFF, 0xC0, 0, 11, 8, 0x4E, 0x20, 0x4E, 0x20, 1, 1, 0x11, 0})},
+        {"tiff", bytes({'I', 'I', '*', 0, 8, 0, 0, 0, 2, 0, 0, 1, 3, 0, 1, 0, 0, 0, 0x20, 0x4E, 0, 0, 1, 1, 4, 0, 1, 0, 0, 0,
+                        0x20, 0x4E, 0, 0})},
+        {"webp", bytes({'R', 'I', 'F', 'F', 30, 0, 0, 0, 'W', 'E', 'B', 'P', 'V', 'P', '8', 'X', 10, 0, 0, 0, 0, 0, 0, 0,
+                        0x1F, 0x4E, 0, 0x1F, 0x4E, 0})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::ScopedTraceRecorder rec;
+        Texture* t = TextureCache::instance().addImageData(std::string("huge.") + c.what, c.data);
+        EXPECT_TRUE(t->isPlaceholder());
+        ASSERT_EQ(rec.count("log"), 1u);
+        EXPECT_NE(rec.events()[0].str("text").find("image too large (20000 x 20000)"), std::string::npos)
+            << rec.events()[0].str("text");
+    }
+}
+
 TEST_F(ServicesTexture, PaletteImagesComeOutAsRgba) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 8, SDL_PIXELFORMAT_INDEX8);
     ASSERT_TRUE(s);
