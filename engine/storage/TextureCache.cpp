@@ -46,6 +46,7 @@ constexpr uint64_t kMaxPixels = 4096u * 4096u;
 uint32_t be16(const uint8_t* p) { return uint32_t(p[0]) << 8 | p[1]; }
 uint32_t be32(const uint8_t* p) { return be16(p) << 16 | be16(p + 2); }
 uint32_t le16(const uint8_t* p) { return uint32_t(p[1]) << 8 | p[0]; }
+uint32_t le24(const uint8_t* p) { return uint32_t(p[2]) << 16 | le16(p); }
 uint32_t le32(const uint8_t* p) { return le16(p + 2) << 16 | le16(p); }
 
 // The picture size a file's header claims, for the formats SDL_image reads here whose header
@@ -71,7 +72,7 @@ bool headerSize(const uint8_t* p, std::size_t n, uint64_t& w, uint64_t& h) {
     if (is(0, "RIFF", 4) && is(8, "WEBP", 4) && n >= 30) {
         if (is(12, "VP8 ", 4)) w = le16(p + 26) & 0x3FFF, h = le16(p + 28) & 0x3FFF;
         else if (is(12, "VP8L", 4)) w = (le32(p + 21) & 0x3FFF) + 1, h = ((le32(p + 21) >> 14) & 0x3FFF) + 1;
-        else if (is(12, "VP8X", 4)) w = (le32(p + 24) & 0xFFFFFF) + 1, h = (le32(p + 27) & 0xFFFFFF) + 1;
+        else if (is(12, "VP8X", 4)) w = le24(p + 24) + 1, h = le24(p + 27) + 1;
         else return false;
         return true;
     }

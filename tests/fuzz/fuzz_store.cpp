@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
     const std::string file = dir + "/" + UserDefaults::kFileName;
     if (std::FILE* f = std::fopen(file.c_str(), "wb")) {
-        FUZZ_CHECK(std::fwrite(data, 1, size, f) == size);
+        FUZZ_CHECK(size == 0 || std::fwrite(data, 1, size, f) == size);
         std::fclose(f);
     }
     UserDefaults& store = UserDefaults::getInstance();
