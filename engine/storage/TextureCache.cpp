@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -49,8 +50,10 @@ uint32_t le16(const uint8_t* p) { return uint32_t(p[1]) << 8 | p[0]; }
 uint32_t le24(const uint8_t* p) { return uint32_t(p[2]) << 16 | le16(p); }
 uint32_t le32(const uint8_t* p) { return le16(p + 2) << 16 | le16(p); }
 
-// The picture size a file's header claims, for the formats SDL_image reads here whose header
-// says it (PNG, JPEG, GIF, BMP, TIFF, WebP); false when it is none of those or does not say.
+// The picture size a file's header claims, for the formats whose header says it (PNG, JPEG,
+// GIF, BMP, TIFF, WebP); false when it is none of those or does not say. Other formats SDL_image
+// would read are refused: their size is known only once decoded (a 120-byte SVG claiming
+// 20000 x 20000 took 1.5 GB), and the game's images are all PNG.
 bool headerSize(const uint8_t* p, std::size_t n, uint64_t& w, uint64_t& h) {
     auto is = [&](std::size_t at, const char* magic, std::size_t len) {
         return n >= at + len && std::memcmp(p + at, magic, len) == 0;
@@ -59,8 +62,17 @@ bool headerSize(const uint8_t* p, std::size_t n, uint64_t& w, uint64_t& h) {
         w = be32(p + 16), h = be32(p + 20);
         return true;
     }
-    if (is(0, "GIF8", 4) && n >= 10) {
+    if (is(0, "GIF8", 4) && n >= 13) {
+        // The first frame (the one decoded) may be larger than the logical screen.
         w = le16(p + 6), h = le16(p + 8);
+        std::size_t i = 13 + ((p[10] & 0x80) ? 3u << ((p[10] & 7) + 1) : 0);
+        while (i < n && p[i] == 0x21) {  // extensions: label, then sub-blocks up to an empty one
+            i += 2;
+            while (i < n && p[i] != 0) i += 1 + p[i];
+            ++i;
+        }
+        if (i + 9 > n || p[i] != 0x2C) return false;
+        w = std::max<uint64_t>(w, le16(p + i + 5)), h = std::max<uint64_t>(h, le16(p + i + 7));
         return true;
     }
     if (is(0, "BM", 2) && n >= 26) {
@@ -124,7 +136,11 @@ bool decode(const uint8_t* data, std::size_t size, Decoded& out, std::string& er
         return false;
     }
     uint64_t claimedW = 0, claimedH = 0;
-    if (headerSize(data, size, claimedW, claimedH) && claimedW * claimedH > kMaxPixels) {
+    if (!headerSize(data, size, claimedW, claimedH)) {
+        error = "not a PNG, JPEG, GIF, BMP, TIFF or WebP image with a readable size";
+        return false;
+    }
+    if (claimedW * claimedH > kMaxPixels) {
         error = "image too large (" + std::to_string(claimedW) + " x " + std::to_string(claimedH) + ")";
         return false;
     }

@@ -183,7 +183,10 @@ TEST_F(ServicesTexture, ImagesClaimingHugeSizesAreRefusedBeforeDecoding) {
     };
     const Case cases[] = {
         {"png", png},
-        {"gif", bytes({'G', 'I', 'F', '8', '9', 'a', 0x20, 0x4E, 0x20, 0x4E, 0, 0, 0})},
+        {"gif", bytes({'G', 'I', 'F', '8', '9', 'a', 0x20, 0x4E, 0x20, 0x4E, 0, 0, 0, 0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0})},
+        // A one-pixel screen whose first frame (the one decoded) is the big one.
+        {"gif frame", bytes({'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, 0x21, 0xF9, 4, 1, 0, 0, 0, 0,
+                             0x2C, 0, 0, 0, 0, 0x20, 0x4E, 0x20, 0x4E, 0})},
         {"bmp", bytes({'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 0x20, 0x4E, 0, 0, 0xE0, 0xB1, 0xFF, 0xFF,
                        1, 0, 32, 0})},  // height -20000: top-down
         {"jpeg", bytes({0xFF, 0xD8, 0xFF, 0xE0, 0, 4, 'J', 'F', 0xFF, 0xC0, 0, 11, 8, 0x4E, 0x20, 0x4E, 0x20, 1, 1, 0x11, 0})},
@@ -201,6 +204,17 @@ TEST_F(ServicesTexture, ImagesClaimingHugeSizesAreRefusedBeforeDecoding) {
         EXPECT_NE(rec.events()[0].str("text").find("image too large (20000 x 20000)"), std::string::npos)
             << rec.events()[0].str("text");
     }
+}
+
+TEST_F(ServicesTexture, FormatsWhoseSizeIsKnownOnlyOnceDecodedAreRefused) {
+    // 120 bytes of SVG asking for 20000 x 20000 took 1.5 GB to rasterise.
+    const std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="20000" height="20000">)"
+                            R"(<rect width="20000" height="20000" fill="red"/></svg>)";
+    engine::ScopedTraceRecorder rec;
+    Texture* t = TextureCache::instance().addImageData("huge.svg", std::vector<uint8_t>(svg.begin(), svg.end()));
+    EXPECT_TRUE(t->isPlaceholder());
+    ASSERT_EQ(rec.count("log"), 1u);
+    EXPECT_NE(rec.events()[0].str("text").find("not a PNG, JPEG, GIF, BMP, TIFF or WebP"), std::string::npos);
 }
 
 TEST_F(ServicesTexture, PaletteImagesComeOutAsRgba) {
