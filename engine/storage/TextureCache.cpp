@@ -51,18 +51,19 @@ uint32_t le24(const uint8_t* p) { return uint32_t(p[2]) << 16 | le16(p); }
 uint32_t le32(const uint8_t* p) { return le16(p + 2) << 16 | le16(p); }
 
 // The picture size a file's header claims, for the formats whose header says it (PNG, JPEG,
-// GIF, BMP, TIFF, WebP); false when it is none of those or does not say. Other formats SDL_image
-// would read are refused: their size is known only once decoded (a 120-byte SVG claiming
-// 20000 x 20000 took 1.5 GB), and the game's images are all PNG.
-bool headerSize(const uint8_t* p, std::size_t n, uint64_t& w, uint64_t& h) {
+// GIF, BMP, TIFF, WebP), and SDL_image's name of that format; null for anything else. Other
+// formats SDL_image reads tell their size only once decoded (a 120-byte SVG claiming 20000 x
+// 20000 took 1.5 GB) and are refused; the game's images are all PNG. The bytes are decoded as
+// the format found here only: left to guess, SDL_image took "GIF8<svg..." for an SVG.
+const char* headerSize(const uint8_t* p, std::size_t n, uint64_t& w, uint64_t& h) {
     auto is = [&](std::size_t at, const char* magic, std::size_t len) {
         return n >= at + len && std::memcmp(p + at, magic, len) == 0;
     };
     if (is(0, "\x89PNG\r\n\x1a\n", 8) && n >= 24) {
         w = be32(p + 16), h = be32(p + 20);
-        return true;
+        return "PNG";
     }
-    if (is(0, "GIF8", 4) && n >= 13) {
+    if ((is(0, "GIF87a", 6) || is(0, "GIF89a", 6)) && n >= 13) {
         // The first frame (the one decoded) may be larger than the logical screen.
         w = le16(p + 6), h = le16(p + 8);
         std::size_t i = 13 + ((p[10] & 0x80) ? 3u << ((p[10] & 7) + 1) : 0);
@@ -71,27 +72,27 @@ bool headerSize(const uint8_t* p, std::size_t n, uint64_t& w, uint64_t& h) {
             while (i < n && p[i] != 0) i += 1 + p[i];
             ++i;
         }
-        if (i + 9 > n || p[i] != 0x2C) return false;
+        if (i + 9 > n || p[i] != 0x2C) return nullptr;
         w = std::max<uint64_t>(w, le16(p + i + 5)), h = std::max<uint64_t>(h, le16(p + i + 7));
-        return true;
+        return "GIF";
     }
     if (is(0, "BM", 2) && n >= 26) {
         const uint32_t header = le32(p + 14);
         if (header == 12) w = le16(p + 18), h = le16(p + 20);
         else w = le32(p + 18), h = uint32_t(std::abs(int64_t(int32_t(le32(p + 22)))));
-        return true;
+        return "BMP";
     }
     if (is(0, "RIFF", 4) && is(8, "WEBP", 4) && n >= 30) {
         if (is(12, "VP8 ", 4)) w = le16(p + 26) & 0x3FFF, h = le16(p + 28) & 0x3FFF;
         else if (is(12, "VP8L", 4)) w = (le32(p + 21) & 0x3FFF) + 1, h = ((le32(p + 21) >> 14) & 0x3FFF) + 1;
         else if (is(12, "VP8X", 4)) w = le24(p + 24) + 1, h = le24(p + 27) + 1;
-        else return false;
-        return true;
+        else return nullptr;
+        return "WEBP";
     }
     if (is(0, "\xFF\xD8", 2)) {
         // Markers up to the first start-of-frame, which holds the size.
         for (std::size_t i = 2; i + 9 <= n;) {
-            if (p[i] != 0xFF) return false;
+            if (p[i] != 0xFF) return nullptr;
             const uint8_t m = p[i + 1];
             if (m == 0xFF) {
                 ++i;
@@ -99,7 +100,7 @@ bool headerSize(const uint8_t* p, std::size_t n, uint64_t& w, uint64_t& h) {
             }
             if (m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC) {
                 h = be16(p + i + 5), w = be16(p + i + 7);
-                return true;
+                return "JPG";
             }
             if (m == 0xD8 || m == 0x01 || (m >= 0xD0 && m <= 0xD7)) {
                 i += 2;
@@ -107,14 +108,14 @@ bool headerSize(const uint8_t* p, std::size_t n, uint64_t& w, uint64_t& h) {
             }
             i += 2 + be16(p + i + 2);
         }
-        return false;
+        return nullptr;
     }
     const bool little = is(0, "II*\0", 4), big = is(0, "MM\0*", 4);
     if ((little || big) && n >= 8) {
         auto u16 = [&](std::size_t at) { return little ? le16(p + at) : be16(p + at); };
         auto u32 = [&](std::size_t at) { return little ? le32(p + at) : be32(p + at); };
         const std::size_t ifd = u32(4);
-        if (ifd + 2 > n) return false;
+        if (ifd + 2 > n) return nullptr;
         bool gotW = false, gotH = false;
         for (std::size_t e = 0, count = u16(ifd); e < count && ifd + 2 + e * 12 + 12 <= n; ++e) {
             const std::size_t at = ifd + 2 + e * 12;
@@ -124,9 +125,9 @@ bool headerSize(const uint8_t* p, std::size_t n, uint64_t& w, uint64_t& h) {
             (tag == 256 ? w : h) = v;
             (tag == 256 ? gotW : gotH) = true;
         }
-        return gotW && gotH;
+        return gotW && gotH ? "TIF" : nullptr;
     }
-    return false;
+    return nullptr;
 }
 
 // Any format SDL_image reads, as premultiplied RGBA bytes, top row first.
@@ -136,7 +137,8 @@ bool decode(const uint8_t* data, std::size_t size, Decoded& out, std::string& er
         return false;
     }
     uint64_t claimedW = 0, claimedH = 0;
-    if (!headerSize(data, size, claimedW, claimedH)) {
+    const char* type = headerSize(data, size, claimedW, claimedH);
+    if (!type) {
         error = "not a PNG, JPEG, GIF, BMP, TIFF or WebP image with a readable size";
         return false;
     }
@@ -149,7 +151,7 @@ bool decode(const uint8_t* data, std::size_t size, Decoded& out, std::string& er
         error = SDL_GetError();
         return false;
     }
-    SDL_Surface* loaded = IMG_Load_RW(rw, 1);
+    SDL_Surface* loaded = IMG_LoadTyped_RW(rw, 1, type);
     if (!loaded) {
         error = IMG_GetError();
         return false;
