@@ -40,9 +40,9 @@ struct Decoded {
 };
 
 // Decoders allocate the whole picture up front, and a few kilobytes of compressed file can
-// claim 20000 x 20000 pixels: images beyond 4096 x 4096 worth of pixels (64 MiB of RGBA; the
-// largest game image is 1024 x 768) are refused.
-constexpr uint64_t kMaxPixels = 4096u * 4096u;
+// claim 20000 x 20000 pixels: images beyond 2048 x 2048 worth of pixels (16 MiB of RGBA, the
+// largest texture every GL ES device takes; the largest game image is 1024 x 768) are refused.
+constexpr uint64_t kMaxPixels = 2048u * 2048u;
 
 uint32_t be16(const uint8_t* p) { return uint32_t(p[0]) << 8 | p[1]; }
 uint32_t be32(const uint8_t* p) { return be16(p) << 16 | be16(p + 2); }

@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     Texture* t = TextureCache::instance().addImageData("fuzz.image", std::vector<uint8_t>(data, data + size));
     FUZZ_CHECK(t != nullptr);
-    FUZZ_CHECK(uint64_t(t->pixelWidth()) * uint64_t(t->pixelHeight()) <= 4096u * 4096u);
+    FUZZ_CHECK(uint64_t(t->pixelWidth()) * uint64_t(t->pixelHeight()) <= 2048u * 2048u);
     TextureCache::instance().removeAll();
     AutoreleasePool::instance().drain();
     return 0;
