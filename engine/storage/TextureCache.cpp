@@ -51,10 +51,12 @@ uint32_t le24(const uint8_t* p) { return uint32_t(p[2]) << 16 | le16(p); }
 uint32_t le32(const uint8_t* p) { return le16(p + 2) << 16 | le16(p); }
 
 // The picture size a file's header claims, for the formats whose header says it (PNG, JPEG,
-// GIF, BMP, TIFF, WebP), and SDL_image's name of that format; null for anything else. Other
-// formats SDL_image reads tell their size only once decoded (a 120-byte SVG claiming 20000 x
-// 20000 took 1.5 GB) and are refused; the game's images are all PNG. The bytes are decoded as
-// the format found here only: left to guess, SDL_image took "GIF8<svg..." for an SVG.
+// BMP, TIFF, WebP), and SDL_image's name of that format; null for anything else. Other formats
+// SDL_image reads tell their size only once decoded (a 120-byte SVG claiming 20000 x 20000 took
+// 1.5 GB) and are refused; the game's images are all PNG. GIF is among them: SDL_image's reader
+// skips bytes it cannot read and takes any later ',' as a frame, so no header is trustworthy.
+// The bytes are decoded as the format found here only: left to guess, SDL_image took
+// "GIF8<svg..." for an SVG.
 const char* headerSize(const uint8_t* p, std::size_t n, uint64_t& w, uint64_t& h) {
     auto is = [&](std::size_t at, const char* magic, std::size_t len) {
         return n >= at + len && std::memcmp(p + at, magic, len) == 0;
@@ -62,19 +64,6 @@ const char* headerSize(const uint8_t* p, std::size_t n, uint64_t& w, uint64_t& h
     if (is(0, "\x89PNG\r\n\x1a\n", 8) && n >= 24) {
         w = be32(p + 16), h = be32(p + 20);
         return "PNG";
-    }
-    if ((is(0, "GIF87a", 6) || is(0, "GIF89a", 6)) && n >= 13) {
-        // The first frame (the one decoded) may be larger than the logical screen.
-        w = le16(p + 6), h = le16(p + 8);
-        std::size_t i = 13 + ((p[10] & 0x80) ? 3u << ((p[10] & 7) + 1) : 0);
-        while (i < n && p[i] == 0x21) {  // extensions: label, then sub-blocks up to an empty one
-            i += 2;
-            while (i < n && p[i] != 0) i += 1 + p[i];
-            ++i;
-        }
-        if (i + 9 > n || p[i] != 0x2C) return nullptr;
-        w = std::max<uint64_t>(w, le16(p + i + 5)), h = std::max<uint64_t>(h, le16(p + i + 7));
-        return "GIF";
     }
     if (is(0, "BM", 2) && n >= 26) {
         const uint32_t header = le32(p + 14);
@@ -139,7 +128,7 @@ bool decode(const uint8_t* data, std::size_t size, Decoded& out, std::string& er
     uint64_t claimedW = 0, claimedH = 0;
     const char* type = headerSize(data, size, claimedW, claimedH);
     if (!type) {
-        error = "not a PNG, JPEG, GIF, BMP, TIFF or WebP image with a readable size";
+        error = "not a PNG, JPEG, BMP, TIFF or WebP image with a readable size";
         return false;
     }
     if (claimedW * claimedH > kMaxPixels) {

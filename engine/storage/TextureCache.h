@@ -17,7 +17,7 @@ public:
     // Never null: the decoded image, or the placeholder for a file that is missing or broken.
     Texture* addImage(const std::string& name);
     // Decodes an image held in memory, cached under `key`. Files and memory alike: PNG, JPEG,
-    // GIF, BMP, TIFF or WebP, at most 2048 x 2048 pixels; anything else is the placeholder.
+    // BMP, TIFF or WebP, at most 2048 x 2048 pixels; anything else is the placeholder.
     Texture* addImageData(const std::string& key, const std::vector<uint8_t>& bytes);
     Texture* find(const std::string& name) const;
     void removeAll();

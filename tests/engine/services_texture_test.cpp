@@ -183,10 +183,6 @@ TEST_F(ServicesTexture, ImagesClaimingHugeSizesAreRefusedBeforeDecoding) {
     };
     const Case cases[] = {
         {"png", png},
-        {"gif", bytes({'G', 'I', 'F', '8', '9', 'a', 0x20, 0x4E, 0x20, 0x4E, 0, 0, 0, 0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0})},
-        // A one-pixel screen whose first frame (the one decoded) is the big one.
-        {"gif frame", bytes({'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, 0x21, 0xF9, 4, 1, 0, 0, 0, 0,
-                             0x2C, 0, 0, 0, 0, 0x20, 0x4E, 0x20, 0x4E, 0})},
         {"bmp", bytes({'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 0x20, 0x4E, 0, 0, 0xE0, 0xB1, 0xFF, 0xFF,
                        1, 0, 32, 0})},  // height -20000: top-down
         {"jpeg", bytes({0xFF, 0xD8, 0xFF, 0xE0, 0, 4, 'J', 'F', 0xFF, 0xC0, 0, 11, 8, 0x4E, 0x20, 0x4E, 0x20, 1, 1, 0x11, 0})},
@@ -207,14 +203,22 @@ TEST_F(ServicesTexture, ImagesClaimingHugeSizesAreRefusedBeforeDecoding) {
 }
 
 TEST_F(ServicesTexture, FormatsWhoseSizeIsKnownOnlyOnceDecodedAreRefused) {
-    // 120 bytes of SVG asking for 20000 x 20000 took 1.5 GB to rasterise.
+    // 120 bytes of SVG asking for 20000 x 20000 took 1.5 GB to rasterise. A GIF with a one-pixel
+    // screen and a 256 x 768 first frame whose data is broken: SDL_image's reader then took a
+    // ',' further on as a second frame of 19018 x 17482 and asked for 1.3 GB.
     const std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="20000" height="20000">)"
                             R"(<rect width="20000" height="20000" fill="red"/></svg>)";
-    engine::ScopedTraceRecorder rec;
-    Texture* t = TextureCache::instance().addImageData("huge.svg", std::vector<uint8_t>(svg.begin(), svg.end()));
-    EXPECT_TRUE(t->isPlaceholder());
-    ASSERT_EQ(rec.count("log"), 1u);
-    EXPECT_NE(rec.events()[0].str("text").find("not a PNG, JPEG, GIF, BMP, TIFF or WebP"), std::string::npos);
+    const std::string gif = std::string("GIF89a\x01\0\x01\0\x80\0\0\xff\xfd\xff\0\0\0\x21\xf9\x04\x01\0\0\0\0"
+                                        "\x2c\0\0\x19\0\0\x01\0\x03\0\x4a", 38) +
+                            std::string(24, 'J') + std::string("\x2cJJJJJJJD\x01\0;", 12);
+    for (const std::string& data : {svg, gif}) {
+        engine::ScopedTraceRecorder rec;
+        Texture* t = TextureCache::instance().addImageData("huge." + data.substr(0, 3),
+                                                           std::vector<uint8_t>(data.begin(), data.end()));
+        EXPECT_TRUE(t->isPlaceholder());
+        ASSERT_EQ(rec.count("log"), 1u);
+        EXPECT_NE(rec.events()[0].str("text").find("not a PNG, JPEG, BMP, TIFF or WebP"), std::string::npos);
+    }
 }
 
 TEST_F(ServicesTexture, PaletteImagesComeOutAsRgba) {
