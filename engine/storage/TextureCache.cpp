@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string_view>
 #include <unordered_set>
 
 #include "engine/storage/FileUtils.h"
@@ -55,7 +56,7 @@ uint32_t le32(const uint8_t* p) { return le16(p + 2) << 16 | le16(p); }
 // SDL_image reads tell their size only once decoded (a 120-byte SVG claiming 20000 x 20000 took
 // 1.5 GB) and are refused; the game's images are all PNG. GIF is among them: SDL_image's reader
 // skips bytes it cannot read and takes any later ',' as a frame, so no header is trustworthy.
-// The bytes are decoded as the format found here only: left to guess, SDL_image took
+// The bytes are decoded by that format's loader only: left to guess, SDL_image took
 // "GIF8<svg..." for an SVG.
 const char* headerSize(const uint8_t* p, std::size_t n, uint64_t& w, uint64_t& h) {
     auto is = [&](std::size_t at, const char* magic, std::size_t len) {
@@ -140,7 +141,16 @@ bool decode(const uint8_t* data, std::size_t size, Decoded& out, std::string& er
         error = SDL_GetError();
         return false;
     }
-    SDL_Surface* loaded = IMG_LoadTyped_RW(rw, 1, type);
+    // The format's own loader: IMG_LoadTyped_RW still sniffs, and took a JPEG header followed
+    // by "<svg" for an SVG.
+    SDL_Surface* loaded = nullptr;
+    const std::string_view format(type);
+    if (format == "PNG") loaded = IMG_LoadPNG_RW(rw);
+    else if (format == "JPG") loaded = IMG_LoadJPG_RW(rw);
+    else if (format == "BMP") loaded = IMG_LoadBMP_RW(rw);
+    else if (format == "TIF") loaded = IMG_LoadTIF_RW(rw);
+    else if (format == "WEBP") loaded = IMG_LoadWEBP_RW(rw);
+    SDL_RWclose(rw);
     if (!loaded) {
         error = IMG_GetError();
         return false;
