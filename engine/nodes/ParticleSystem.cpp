@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <unordered_map>
@@ -35,8 +36,12 @@ std::unordered_map<std::string, std::shared_ptr<const ParticleConfig>>& configCa
     return cache;
 }
 
+// A value that is not a finite float (NaN, infinity, beyond float's range) reads as missing:
+// it would make every particle's arithmetic NaN or infinite.
 float real(const PlistValue& d, const char* key, float fallback) {
-    return static_cast<float>(d[key].asReal(fallback));
+    const double v = d[key].asReal(fallback);
+    return std::isfinite(v) && std::fabs(v) <= double(std::numeric_limits<float>::max()) ? static_cast<float>(v)
+                                                                                         : fallback;
 }
 
 bool decodeBase64(const std::string& in, std::vector<uint8_t>& out) {
@@ -67,19 +72,31 @@ bool decodeBase64(const std::string& in, std::vector<uint8_t>& out) {
     return !out.empty();
 }
 
-// gzip or zlib stream (detected from its header) to bytes.
+// An embedded image inflates to an image file, not to pixels; anything larger than this is not
+// a particle texture but a compression bomb.
+constexpr std::size_t kMaxInflatedImage = 16u << 20;
+
+// gzip or zlib stream (detected from its header) to bytes, at most kMaxInflatedImage of them.
 bool inflateAll(const std::vector<uint8_t>& in, std::vector<uint8_t>& out, std::string& error) {
     z_stream zs{};
     if (inflateInit2(&zs, 15 + 32) != Z_OK) {
         error = "zlib init failed";
         return false;
     }
-    out.assign(std::max<std::size_t>(in.size() * 4, 4096), 0);
+    out.assign(std::min(std::max<std::size_t>(in.size() * 4, 4096), kMaxInflatedImage), 0);
     zs.next_in = const_cast<Bytef*>(in.data());
     zs.avail_in = static_cast<uInt>(in.size());
     int rc = Z_OK;
     while (rc == Z_OK) {
-        if (zs.total_out == out.size()) out.resize(out.size() * 2);
+        if (zs.total_out == out.size()) {
+            if (out.size() >= kMaxInflatedImage) {
+                error = "inflates to more than " + std::to_string(kMaxInflatedImage >> 20) + " MiB";
+                out.clear();
+                inflateEnd(&zs);
+                return false;
+            }
+            out.resize(std::min(out.size() * 2, kMaxInflatedImage));
+        }
         zs.next_out = out.data() + zs.total_out;
         zs.avail_out = static_cast<uInt>(out.size() - zs.total_out);
         rc = inflate(&zs, Z_NO_FLUSH);
@@ -162,6 +179,13 @@ ParticleSystem* ParticleSystem::create(const std::string& file) {
         it = cache.emplace(file, std::make_shared<const ParticleConfig>(ParticleConfig::fromPlist(dict))).first;
     }
     return createWithConfig(*it->second, file, true);
+}
+
+ParticleSystem* ParticleSystem::createWithData(const std::vector<uint8_t>& bytes, const std::string& name) {
+    std::string error;
+    PlistValue dict = Plist::parse(bytes, &error);
+    if (dict.isNone()) log("particles %s: %s", name.c_str(), error.c_str());
+    return createWithConfig(ParticleConfig::fromPlist(dict), name, true);
 }
 
 ParticleSystem* ParticleSystem::createWithConfig(const ParticleConfig& config, const std::string& name, bool autostart) {

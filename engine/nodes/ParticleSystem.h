@@ -86,6 +86,9 @@ public:
     // Loads `file` (found through the asset search paths; definitions are cached by name) and
     // starts emitting. Never null for a missing file: that system emits nothing.
     static ParticleSystem* create(const std::string& file);
+    // The same from property-list bytes already in memory (not cached); bytes that are not a
+    // property list are logged under `name` and give a system that emits nothing.
+    static ParticleSystem* createWithData(const std::vector<uint8_t>& bytes, const std::string& name);
     static ParticleSystem* createWithConfig(const ParticleConfig& config, const std::string& name = {},
                                             bool autostart = true);
     bool initWithConfig(const ParticleConfig& config, const std::string& name, bool autostart);

@@ -56,11 +56,21 @@ bool realToInteger(double v, int64_t& out) {
 // parser and free recurse once per level) or this converter can exhaust the stack.
 constexpr int kMaxDepth = 256;
 
-// The deepest <array>/<dict> nesting of an XML property list, counted on the raw text.
+// The deepest <array>/<dict> nesting of an XML property list, counted on the raw text. It may
+// count too deep, never too shallow: comments and CDATA sections are skipped (tags written in
+// them do not nest), and a stray closing tag does not lower the count below zero.
 int xmlNestingDepth(const char* p, std::size_t n) {
+    const std::string_view text(p, n);
     int depth = 0, deepest = 0;
     for (std::size_t i = 0; i + 1 < n; ++i) {
         if (p[i] != '<') continue;
+        if (text.compare(i, 4, "<!--") == 0 || text.compare(i, 9, "<![CDATA[") == 0) {
+            const bool comment = p[i + 2] == '-';
+            const std::size_t end = text.find(comment ? "-->" : "]]>", i + (comment ? 4 : 9));
+            if (end == std::string_view::npos) break;
+            i = end + 2;
+            continue;
+        }
         bool closing = p[i + 1] == '/';
         std::size_t name = i + 1 + (closing ? 1 : 0);
         std::size_t len = 0;
@@ -69,12 +79,112 @@ int xmlNestingDepth(const char* p, std::size_t n) {
         if (!len) continue;
         std::size_t end = name + len;
         while (end < n && p[end] != '>') ++end;
-        if (closing) --depth;
+        if (closing) depth = std::max(0, depth - 1);
         else if (!(end > 0 && end < n && p[end - 1] == '/')) deepest = std::max(deepest, ++depth);
         i = end;
     }
     return deepest;
 }
+
+// libplist's binary reader builds a fresh node for every reference, recursing once per level,
+// and asserts (aborting the process) on a dictionary key holding a NUL. So the object graph is
+// walked here first: every container's references must be in range, the nesting no deeper than
+// kMaxDepth and free of cycles, the tree it expands to (shared objects counted each time they
+// are referenced) at most kMaxBinaryNodes, and every key a string without NUL.
+constexpr uint64_t kMaxBinaryNodes = 1u << 20;
+
+class BinaryShape {
+public:
+    BinaryShape(const uint8_t* p, std::size_t n) : p_(p), n_(n) {}
+
+    // Null when libplist may be given the bytes; otherwise why not.
+    const char* check() {
+        if (n_ < 8 + 1 + 32) return "truncated binary property list";
+        const uint8_t* t = p_ + n_ - 32;
+        offsetSize_ = t[6];
+        refSize_ = t[7];
+        objects_ = be(t + 8, 8);
+        const uint64_t top = be(t + 16, 8);
+        tableOffset_ = be(t + 24, 8);
+        if (offsetSize_ < 1 || offsetSize_ > 8 || refSize_ < 1 || refSize_ > 8) return "bad binary property list trailer";
+        if (objects_ == 0 || objects_ > n_ || top >= objects_ || tableOffset_ < 9 || tableOffset_ > n_ - 32 ||
+            objects_ * offsetSize_ > n_ - 32 - tableOffset_)
+            return "bad binary property list trailer";
+        state_.assign(objects_, 0);
+        nodes_.assign(objects_, 0);
+        return visit(top, 0);
+    }
+
+private:
+    static uint64_t be(const uint8_t* q, std::size_t width) {
+        uint64_t v = 0;
+        for (std::size_t i = 0; i < width; ++i) v = (v << 8) | q[i];
+        return v;
+    }
+    // Where object `index` starts, 0 when outside the object area.
+    uint64_t offsetOf(uint64_t index) const {
+        const uint64_t at = be(p_ + tableOffset_ + index * offsetSize_, offsetSize_);
+        return at >= 8 && at < tableOffset_ ? at : 0;
+    }
+    // The element count of the object at `at` and where its contents start.
+    bool lengthOf(uint64_t at, uint64_t& count, uint64_t& start) const {
+        count = p_[at] & 0x0F;
+        start = at + 1;
+        if (count != 0x0F) return true;
+        if (start >= tableOffset_ || (p_[start] & 0xF0) != 0x10) return false;
+        const std::size_t width = std::size_t(1) << (p_[start] & 0x0F);
+        if (width > 8 || start + 1 + width > tableOffset_) return false;
+        count = be(p_ + start + 1, width);
+        start += 1 + width;
+        return count <= n_;
+    }
+    const char* checkKey(uint64_t index) const {
+        const uint64_t at = offsetOf(index);
+        if (!at) return "bad binary property list object offset";
+        const int type = p_[at] >> 4;
+        uint64_t count, start;
+        if ((type != 0x5 && type != 0x6) || !lengthOf(at, count, start)) return "dictionary key is not a string";
+        const uint64_t bytes = type == 0x6 ? count * 2 : count;
+        if (bytes > tableOffset_ - start) return "truncated binary property list";
+        for (uint64_t i = 0; i < bytes; i += type == 0x6 ? 2 : 1)
+            if (p_[start + i] == 0 && (type == 0x5 || p_[start + i + 1] == 0)) return "dictionary key holds a NUL";
+        return nullptr;
+    }
+    const char* visit(uint64_t index, int depth) {
+        if (depth > kMaxDepth) return "nested too deeply";
+        if (state_[index] == 1) return "binary property list refers to itself";
+        if (state_[index] == 2) return nullptr;
+        const uint64_t at = offsetOf(index);
+        if (!at) return "bad binary property list object offset";
+        const int type = p_[at] >> 4;
+        uint64_t total = 1;
+        if (type == 0xA || type == 0xC || type == 0xD) {
+            uint64_t count, start;
+            if (!lengthOf(at, count, start)) return "bad binary property list length";
+            const uint64_t refs = count * (type == 0xD ? 2 : 1);
+            if (refs > (tableOffset_ - start) / refSize_) return "truncated binary property list";
+            state_[index] = 1;
+            for (uint64_t i = 0; i < refs; ++i) {
+                const uint64_t child = be(p_ + start + i * refSize_, refSize_);
+                if (child >= objects_) return "bad binary property list reference";
+                const bool key = type == 0xD && i < count;
+                if (const char* why = key ? checkKey(child) : visit(child, depth + 1)) return why;
+                total += key ? 1 : nodes_[child];
+                if (total > kMaxBinaryNodes) return "binary property list expands too far";
+            }
+        }
+        state_[index] = 2;
+        nodes_[index] = total;
+        return nullptr;
+    }
+
+    const uint8_t* p_;
+    std::size_t n_;
+    unsigned offsetSize_ = 0, refSize_ = 0;
+    uint64_t objects_ = 0, tableOffset_ = 0;
+    std::vector<uint8_t> state_;   // 0 not seen, 1 being walked, 2 done
+    std::vector<uint64_t> nodes_;  // expanded size of each walked object
+};
 
 PlistValue convert(plist_t node, int depth, bool& tooDeep) {
     if (depth > kMaxDepth) tooDeep = true;
@@ -310,6 +420,9 @@ PlistValue parse(const std::vector<uint8_t>& bytes, std::string* error) {
     plist_t root = nullptr;
     bool binary = plist_is_binary(p, n) != 0;
     if (!binary && xmlNestingDepth(p, n) > kMaxDepth) return fail("nested too deeply");
+    if (binary) {
+        if (const char* why = BinaryShape(bytes.data(), bytes.size()).check()) return fail(why);
+    }
     if (binary) plist_from_bin(p, n, &root);
     else plist_from_xml(p, n, &root);
     if (!root) return fail(binary ? "not a readable binary property list" : "not a readable XML property list");

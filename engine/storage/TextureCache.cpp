@@ -3,7 +3,11 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
+#include <string_view>
 #include <unordered_set>
 
 #include "engine/storage/FileUtils.h"
@@ -36,10 +40,100 @@ struct Decoded {
     std::vector<uint8_t> rgba;
 };
 
+// Decoders allocate the whole picture up front, and a few kilobytes of compressed file can
+// claim 20000 x 20000 pixels: images beyond 2048 x 2048 worth of pixels (16 MiB of RGBA, the
+// largest texture every GL ES device takes; the largest game image is 1024 x 768) are refused.
+constexpr uint64_t kMaxPixels = 2048u * 2048u;
+
+uint32_t be16(const uint8_t* p) { return uint32_t(p[0]) << 8 | p[1]; }
+uint32_t be32(const uint8_t* p) { return be16(p) << 16 | be16(p + 2); }
+uint32_t le16(const uint8_t* p) { return uint32_t(p[1]) << 8 | p[0]; }
+uint32_t le24(const uint8_t* p) { return uint32_t(p[2]) << 16 | le16(p); }
+uint32_t le32(const uint8_t* p) { return le16(p + 2) << 16 | le16(p); }
+
+// The picture size a file's header claims, for the formats whose header says it (PNG, JPEG,
+// BMP, TIFF, WebP), and SDL_image's name of that format; null for anything else. Other formats
+// SDL_image reads tell their size only once decoded (a 120-byte SVG claiming 20000 x 20000 took
+// 1.5 GB) and are refused; the game's images are all PNG. GIF is among them: SDL_image's reader
+// skips bytes it cannot read and takes any later ',' as a frame, so no header is trustworthy.
+// The bytes are decoded by that format's loader only: left to guess, SDL_image took
+// "GIF8<svg..." for an SVG.
+const char* headerSize(const uint8_t* p, std::size_t n, uint64_t& w, uint64_t& h) {
+    auto is = [&](std::size_t at, const char* magic, std::size_t len) {
+        return n >= at + len && std::memcmp(p + at, magic, len) == 0;
+    };
+    if (is(0, "\x89PNG\r\n\x1a\n", 8) && n >= 24) {
+        w = be32(p + 16), h = be32(p + 20);
+        return "PNG";
+    }
+    if (is(0, "BM", 2) && n >= 26) {
+        const uint32_t header = le32(p + 14);
+        if (header == 12) w = le16(p + 18), h = le16(p + 20);
+        else w = le32(p + 18), h = uint32_t(std::abs(int64_t(int32_t(le32(p + 22)))));
+        return "BMP";
+    }
+    if (is(0, "RIFF", 4) && is(8, "WEBP", 4) && n >= 30) {
+        if (is(12, "VP8 ", 4)) w = le16(p + 26) & 0x3FFF, h = le16(p + 28) & 0x3FFF;
+        else if (is(12, "VP8L", 4)) w = (le32(p + 21) & 0x3FFF) + 1, h = ((le32(p + 21) >> 14) & 0x3FFF) + 1;
+        else if (is(12, "VP8X", 4)) w = le24(p + 24) + 1, h = le24(p + 27) + 1;
+        else return nullptr;
+        return "WEBP";
+    }
+    if (is(0, "\xFF\xD8", 2)) {
+        // Markers up to the first start-of-frame, which holds the size.
+        for (std::size_t i = 2; i + 9 <= n;) {
+            if (p[i] != 0xFF) return nullptr;
+            const uint8_t m = p[i + 1];
+            if (m == 0xFF) {
+                ++i;
+                continue;
+            }
+            if (m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC) {
+                h = be16(p + i + 5), w = be16(p + i + 7);
+                return "JPG";
+            }
+            if (m == 0xD8 || m == 0x01 || (m >= 0xD0 && m <= 0xD7)) {
+                i += 2;
+                continue;
+            }
+            i += 2 + be16(p + i + 2);
+        }
+        return nullptr;
+    }
+    const bool little = is(0, "II*\0", 4), big = is(0, "MM\0*", 4);
+    if ((little || big) && n >= 8) {
+        auto u16 = [&](std::size_t at) { return little ? le16(p + at) : be16(p + at); };
+        auto u32 = [&](std::size_t at) { return little ? le32(p + at) : be32(p + at); };
+        const std::size_t ifd = u32(4);
+        if (ifd + 2 > n) return nullptr;
+        bool gotW = false, gotH = false;
+        for (std::size_t e = 0, count = u16(ifd); e < count && ifd + 2 + e * 12 + 12 <= n; ++e) {
+            const std::size_t at = ifd + 2 + e * 12;
+            const uint32_t tag = u16(at), type = u16(at + 2);
+            if (tag != 256 && tag != 257) continue;
+            const uint64_t v = type == 3 ? u16(at + 8) : u32(at + 8);
+            (tag == 256 ? w : h) = v;
+            (tag == 256 ? gotW : gotH) = true;
+        }
+        return gotW && gotH ? "TIF" : nullptr;
+    }
+    return nullptr;
+}
+
 // Any format SDL_image reads, as premultiplied RGBA bytes, top row first.
 bool decode(const uint8_t* data, std::size_t size, Decoded& out, std::string& error) {
     if (size == 0 || size > std::size_t(INT32_MAX)) {
         error = size == 0 ? "empty file" : "file too large";
+        return false;
+    }
+    uint64_t claimedW = 0, claimedH = 0;
+    const char* type = headerSize(data, size, claimedW, claimedH);
+    if (!type) {
+        error = "not a PNG, JPEG, BMP, TIFF or WebP image with a readable size";
+        return false;
+    }
+    if (claimedW * claimedH > kMaxPixels) {
+        error = "image too large (" + std::to_string(claimedW) + " x " + std::to_string(claimedH) + ")";
         return false;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
@@ -47,7 +141,16 @@ bool decode(const uint8_t* data, std::size_t size, Decoded& out, std::string& er
         error = SDL_GetError();
         return false;
     }
-    SDL_Surface* loaded = IMG_Load_RW(rw, 1);
+    // The format's own loader: IMG_LoadTyped_RW still sniffs, and took a JPEG header followed
+    // by "<svg" for an SVG.
+    SDL_Surface* loaded = nullptr;
+    const std::string_view format(type);
+    if (format == "PNG") loaded = IMG_LoadPNG_RW(rw);
+    else if (format == "JPG") loaded = IMG_LoadJPG_RW(rw);
+    else if (format == "BMP") loaded = IMG_LoadBMP_RW(rw);
+    else if (format == "TIF") loaded = IMG_LoadTIF_RW(rw);
+    else if (format == "WEBP") loaded = IMG_LoadWEBP_RW(rw);
+    SDL_RWclose(rw);
     if (!loaded) {
         error = IMG_GetError();
         return false;
@@ -61,6 +164,11 @@ bool decode(const uint8_t* data, std::size_t size, Decoded& out, std::string& er
             error = SDL_GetError();
             return false;
         }
+    }
+    if (uint64_t(rgba->w) * uint64_t(rgba->h) > kMaxPixels) {
+        error = "image too large (" + std::to_string(rgba->w) + " x " + std::to_string(rgba->h) + ")";
+        SDL_FreeSurface(rgba);
+        return false;
     }
     out.width = rgba->w;
     out.height = rgba->h;

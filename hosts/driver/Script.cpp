@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <sstream>
 
 namespace driver {
@@ -23,15 +24,26 @@ bool toDouble(const std::string& w, double& out) {
     return ec == std::errc() && p == e && std::isfinite(out);
 }
 
+// Design coordinates are floats: a finite double beyond float's range would arrive as infinity.
+bool toCoordinate(const std::string& w, float& out) {
+    double d;
+    if (!toDouble(w, d) || std::fabs(d) > double(std::numeric_limits<float>::max())) return false;
+    out = float(d);
+    return true;
+}
+
 bool toInt(const std::string& w, int& out) {
     auto [p, ec] = std::from_chars(w.data(), w.data() + w.size(), out);
     return ec == std::errc() && p == w.data() + w.size();
 }
 
+// The blanks splitWords separates words by (C locale isspace): a line of only these is blank.
+constexpr const char* kBlanks = " \t\n\v\f\r";
+
 std::string trim(const std::string& s) {
-    auto b = s.find_first_not_of(" \t\r");
+    auto b = s.find_first_not_of(kBlanks);
     if (b == std::string::npos) return {};
-    auto e = s.find_last_not_of(" \t\r");
+    auto e = s.find_last_not_of(kBlanks);
     return s.substr(b, e - b + 1);
 }
 
@@ -92,19 +104,17 @@ ParseResult parseScript(const std::string& source) {
             c.seconds = v[0];
             break;
         case Op::Down: case Op::Move: case Op::Up: case Op::Tap:
-            if (!number(1, v[0]) || !number(2, v[1])) return fail("not a number");
-            c.x1 = float(v[0]);
-            c.y1 = float(v[1]);
+            if (!toCoordinate(words[1], c.x1) || !toCoordinate(words[2], c.y1)) return fail("not a number");
             if (argc == 3 && (!toInt(words[3], c.id) || c.id < 0)) return fail("not a touch id");
             break;
         case Op::Cancel:
             if (argc == 1 && (!toInt(words[1], c.id) || c.id < 0)) return fail("not a touch id");
             break;
         case Op::Drag:
-            for (int i = 0; i < 5; ++i)
-                if (!number(i + 1, v[i])) return fail("not a number");
+            if (!toCoordinate(words[1], c.x1) || !toCoordinate(words[2], c.y1) || !toCoordinate(words[3], c.x2) ||
+                !toCoordinate(words[4], c.y2) || !number(5, v[4]))
+                return fail("not a number");
             if (v[4] < 0) return fail("not a number of seconds");
-            c.x1 = float(v[0]); c.y1 = float(v[1]); c.x2 = float(v[2]); c.y2 = float(v[3]);
             c.seconds = v[4];
             break;
         case Op::Host:

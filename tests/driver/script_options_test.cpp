@@ -61,6 +61,10 @@ TEST(DriverScript, BadLinesNameTheirNumberAndText) {
         {"\n\n  back now\n", 3, "too many arguments"},
         {"host somethingElse\n", 1, "unknown host notification"},
         {"screenshot\n", 1, "missing argument"},
+        // Finite doubles, but no float: the touch would land at infinity.
+        {"tap 1e39 2\n", 1, "not a number"},
+        {"down 0 -4e38\n", 1, "not a number"},
+        {"drag 0 0 1 1e300 0.5\n", 1, "not a number"},
     };
     for (const Case& c : cases) {
         auto r = driver::parseScript(c.src);
@@ -72,6 +76,21 @@ TEST(DriverScript, BadLinesNameTheirNumberAndText) {
     }
     auto r = driver::parseScript("wait 1\n  jump 1 2  \n");
     EXPECT_EQ(r.error->message(), "script line 2: unknown command: jump 1 2");
+}
+
+TEST(DriverScript, LinesOfOtherBlanksAreBlank) {
+    // Vertical tab and form feed separate words too; a line of nothing else once left no first
+    // word to look up (read past the end of the word list).
+    auto r = driver::parseScript("wait 1\n\v\n \f \t\n\vtap\f1 2\v\n");
+    ASSERT_FALSE(r.error) << r.error->message();
+    ASSERT_EQ(r.commands.size(), 2u);
+    EXPECT_EQ(r.commands[1].op, Op::Tap);
+    EXPECT_EQ(r.commands[1].line, 4);
+    EXPECT_FLOAT_EQ(r.commands[1].y1, 2);
+    // The largest float is still a coordinate.
+    r = driver::parseScript("tap 3.4e38 -3.4e38\n");
+    ASSERT_FALSE(r.error) << r.error->message();
+    EXPECT_FLOAT_EQ(r.commands[0].x1, 3.4e38f);
 }
 
 TEST(DriverOptions, ParsesTheCommandLine) {

@@ -9,12 +9,15 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 #include "engine/core/Director.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/nodes/ParticleSystem.h"
 #include "engine/storage/FileUtils.h"
+#include "engine/storage/Plist.h"
 #include "engine/storage/TextureCache.h"
 #include "engine/trace/Log.h"
 #include "engine/trace/Trace.h"
@@ -182,6 +185,87 @@ TEST_F(ParticleTest, BrokenEmbeddedImagesBecomeThePlaceholder) {
         EXPECT_GT(ps->getParticleCount(), 0u);  // it still plays, with the stand-in image
         ps->removeFromParent();
     }
+}
+
+namespace {
+
+std::string base64(const std::vector<uint8_t>& in) {
+    static const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (std::size_t i = 0; i < in.size(); i += 3) {
+        uint32_t v = uint32_t(in[i]) << 16 | (i + 1 < in.size() ? uint32_t(in[i + 1]) << 8 : 0) |
+                     (i + 2 < in.size() ? in[i + 2] : 0);
+        for (int k = 0; k < 4; ++k) out += i * 4 / 3 + k <= in.size() * 4 / 3 ? digits[(v >> (18 - 6 * k)) & 63] : '=';
+    }
+    return out;
+}
+
+std::vector<uint8_t> xmlBytes(const std::string& body) {
+    const std::string xml = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>" + body + "</dict></plist>";
+    return {xml.begin(), xml.end()};
+}
+
+}  // namespace
+
+TEST_F(ParticleTest, EmbeddedImageBombIsRefused) {
+    // 64 MiB of zeros squeeze into about 64 KiB; inflated whole they would be held in memory
+    // (and doubled while growing) before the image decoder even looks at them.
+    std::vector<uint8_t> zeros(64u << 20, 0);
+    uLongf packedSize = compressBound(uLong(zeros.size()));
+    std::vector<uint8_t> packed(packedSize);
+    ASSERT_EQ(compress2(packed.data(), &packedSize, zeros.data(), uLong(zeros.size()), 9), Z_OK);
+    packed.resize(packedSize);
+    ScopedTraceRecorder trace;
+    ParticleSystem* ps = ParticleSystem::createWithData(
+        xmlBytes("<key>maxParticles</key><integer>5</integer><key>particleLifespan</key><real>1</real>"
+                 "<key>textureImageData</key><string>" + base64(packed) + "</string>"),
+        "bomb.plist");
+    ASSERT_NE(ps, nullptr);
+    ASSERT_NE(ps->getTexture(), nullptr);
+    EXPECT_TRUE(ps->getTexture()->isPlaceholder());
+    bool said = false;
+    for (const TraceEvent& e : trace.ofType("log")) said = said || e.str("text").find("inflates to more than") != std::string::npos;
+    EXPECT_TRUE(said);
+}
+
+TEST_F(ParticleTest, NonFiniteNumbersReadAsMissing) {
+    // NaN, infinities and reals beyond float's range would make every particle NaN (and drawing
+    // converts NaN colours to bytes, which is undefined): they take the key's default.
+    const std::string values[] = {"nan", "inf", "-inf", "1e39", "-1e300"};
+    for (const std::string& v : values) {
+        SCOPED_TRACE(v);
+        const std::string body = "<key>maxParticles</key><integer>20</integer><key>particleLifespan</key><real>1</real>"
+                                 "<key>duration</key><string>" + v + "</string>"
+                                 "<key>startParticleSize</key><string>" + v + "</string>"
+                                 "<key>finishParticleSize</key><string>" + v + "</string>"
+                                 "<key>startColorRed</key><string>" + v + "</string>"
+                                 "<key>finishColorAlpha</key><string>" + v + "</string>"
+                                 "<key>speed</key><string>" + v + "</string>"
+                                 "<key>gravityy</key><string>" + v + "</string>";
+        ParticleSystem* ps = ParticleSystem::createWithData(xmlBytes(body), "odd.plist");
+        ASSERT_NE(ps, nullptr);
+        const ParticleConfig& k = ps->config();
+        EXPECT_EQ(k.duration, -1);
+        EXPECT_EQ(k.startSize, 0);
+        EXPECT_EQ(k.finishSize, -1);
+        EXPECT_EQ(k.startColor.r, 1);
+        EXPECT_EQ(k.finishColor.a, 1);
+        EXPECT_EQ(k.speed, 0);
+        EXPECT_EQ(k.gravity.y, 0);
+        EXPECT_FLOAT_EQ(ps->getEmissionRate(), 20);
+    }
+    // Finite extremes stay as written; a huge count is held to the pool limit.
+    ParticleSystem* big = ParticleSystem::createWithData(
+        xmlBytes("<key>maxParticles</key><string>1e12</string><key>particleLifespan</key><real>3e38</real>"
+                 "<key>startParticleSize</key><real>-3e38</real>"),
+        "big.plist");
+    EXPECT_EQ(big->getTotalParticles(), ParticleSystem::kMaxPoolSize);
+    EXPECT_FLOAT_EQ(big->config().lifespan, 3e38f);
+    EXPECT_FLOAT_EQ(big->config().startSize, -3e38f);
+    // Bytes that are no property list: a system that emits nothing.
+    ParticleSystem* none = ParticleSystem::createWithData({'x'}, "none.plist");
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(none->getTotalParticles(), 0u);
 }
 
 TEST_F(ParticleTest, MissingKeysAndMissingOrBrokenFiles) {

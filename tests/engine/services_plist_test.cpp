@@ -241,6 +241,91 @@ TEST(ServicesPlist, AbsurdNestingIsRefusedInsteadOfCrashing) {
     EXPECT_EQ(error, "nested too deeply");
 }
 
+TEST(ServicesPlist, NestingHiddenInCommentsIsStillCounted) {
+    // Closing tags inside comments or CDATA once lowered the count, so the parser was handed
+    // the full depth.
+    for (const char* step : {"<array><!--</array>-->", "<array><string><![CDATA[</array>]]></string>"}) {
+        std::string xml = R"(<?xml version="1.0"?><plist version="1.0">)";
+        for (int i = 0; i < 200000; ++i) xml += step;
+        std::string error;
+        EXPECT_TRUE(Plist::parse(bytesOf(xml), &error).isNone()) << step;
+        EXPECT_EQ(error, "nested too deeply") << step;
+    }
+    // Tags written in a comment do not count either way.
+    PlistValue v = Plist::parse(bytesOf(R"(<?xml version="1.0"?><plist version="1.0"><dict>)"
+                                        R"(<!-- <array><array> --><key>a</key><integer>1</integer></dict></plist>)"));
+    EXPECT_EQ(v["a"].asInteger(), 1);
+}
+
+// A binary property list from encoded objects: 2-byte offsets, 1-byte references.
+std::vector<uint8_t> binaryPlist(const std::vector<std::string>& objects, uint64_t top = 0) {
+    std::string out = "bplist00";
+    std::vector<std::size_t> offsets;
+    for (const std::string& o : objects) {
+        offsets.push_back(out.size());
+        out += o;
+    }
+    const uint64_t table = out.size();
+    for (std::size_t off : offsets) {
+        out += char(off >> 8);
+        out += char(off & 0xff);
+    }
+    std::string trailer(32, '\0');
+    trailer[6] = 2;
+    trailer[7] = 1;
+    for (int i = 0; i < 8; ++i) {
+        trailer[8 + i] = char(uint64_t(objects.size()) >> (56 - 8 * i));
+        trailer[16 + i] = char(top >> (56 - 8 * i));
+        trailer[24 + i] = char(table >> (56 - 8 * i));
+    }
+    return bytesOf(out + trailer);
+}
+
+std::string obj(std::initializer_list<int> bytes) {
+    std::string out;
+    for (int b : bytes) out += char(b);
+    return out;
+}
+
+TEST(ServicesPlist, CraftedBinaryFilesAreRefusedBeforeLibplist) {
+    // The builder writes files libplist reads: a dictionary, shared references.
+    PlistValue ok = Plist::parse(binaryPlist({obj({0xD1, 1, 2}), "\x51k", obj({0x10, 7})}));
+    EXPECT_EQ(ok["k"].asInteger(), 7);
+    PlistValue shared = Plist::parse(binaryPlist({obj({0xA2, 1, 1}), obj({0xA2, 2, 2}), obj({0x10, 7})}));
+    ASSERT_EQ(shared.size(), 2u);
+    EXPECT_EQ(shared.at(1).at(1).asInteger(), 7);
+
+    // 40 arrays each referring twice to the next: 2^40 nodes once expanded.
+    std::vector<std::string> bomb;
+    for (int i = 0; i < 40; ++i) bomb.push_back(obj({0xA2, i + 1, i + 1}));
+    bomb.push_back(obj({0x10, 1}));
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* error;
+    };
+    const Case cases[] = {
+        // libplist cut this key short at the NUL (two keys could become one)...
+        {"key with a NUL", binaryPlist({obj({0xD1, 1, 2}), obj({0x53, 'a', 0, 'b'}), obj({0x10, 1})}),
+         "dictionary key holds a NUL"},
+        // ... and asserted on this one: the whole process aborted.
+        {"UTF-16 key with a NUL", binaryPlist({obj({0xD1, 1, 2}), obj({0x62, 0, 'a', 0, 0}), obj({0x10, 1})}),
+         "dictionary key holds a NUL"},
+        {"key that is a number", binaryPlist({obj({0xD1, 1, 1}), obj({0x10, 1})}), "dictionary key is not a string"},
+        {"expansion bomb", binaryPlist(bomb), "binary property list expands too far"},
+        {"array holding itself", binaryPlist({obj({0xA1, 0})}), "binary property list refers to itself"},
+        {"reference past the objects", binaryPlist({obj({0xA1, 5})}), "bad binary property list reference"},
+        {"count past the end", binaryPlist({obj({0xAF, 0x13, 0x40, 0, 0, 0, 0, 0, 0, 0})}),
+         "bad binary property list length"},
+        {"more refs than bytes", binaryPlist({obj({0xAE, 1})}), "truncated binary property list"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_TRUE(Plist::parse(c.bytes, &error).isNone()) << c.what;
+        EXPECT_EQ(error, c.error) << c.what;
+    }
+}
+
 TEST(ServicesPlist, ReadFileLogsABrokenOrMissingFileOnce) {
     svctest::ScratchDir dir;
     svctest::QuietLog quiet;

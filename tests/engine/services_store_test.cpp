@@ -436,6 +436,10 @@ TEST_F(ServicesStore, ACorruptFileIsSetAsideWithOneLogLine) {
         {"root is an array", std::string(header) + "<array><integer>1</integer></array></plist>"},
         {"integer out of range", std::string(header) + "<dict><key>a</key><integer>9999999999</integer></dict></plist>"},
         {"binary garbage", std::string("bplist00") + std::string(64, '\x7f')},
+        // {"a\0" (UTF-16): 1, "a": 1}: libplist asserts on the NUL, which aborted the launch.
+        {"binary key with a NUL", std::string("bplist00\xD2\x01\x02\x03\x03\x62\0a\0\0\x51" "a\x10\x01\x08\x0d\x12\x14"
+                                              "\0\0\0\0\0\0\x01\x01\0\0\0\0\0\0\0\x04\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\x16",
+                                              58)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -167,6 +167,60 @@ TEST_F(ServicesTexture, InMemoryImagesDecodeAndBadBytesGiveAPlaceholder) {
     EXPECT_EQ(rec.count("log"), 2u);
 }
 
+TEST_F(ServicesTexture, ImagesClaimingHugeSizesAreRefusedBeforeDecoding) {
+    // A 20000 x 20000 PNG of one colour compresses to about 1.5 MB, and gzip takes that to 3 KB
+    // (a particle file embeds such data): decoding it took 3 GB here. The header's size is read
+    // first; these headers claim 20000 x 20000 (or more) and carry no picture at all.
+    writePng(dir / "small.png", 2, 1, {{1, 2, 3, 4}, {5, 6, 7, 8}});
+    std::vector<uint8_t> png = *engine::FileUtils::instance().getData("small.png");
+    const uint8_t big[4] = {0, 0, 0x4E, 0x20};  // 20000
+    std::copy(big, big + 4, png.begin() + 16);
+    std::copy(big, big + 4, png.begin() + 20);
+    auto bytes = [](std::initializer_list<int> b) { return std::vector<uint8_t>(b.begin(), b.end()); };
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> data;
+    };
+    const Case cases[] = {
+        {"png", png},
+        {"bmp", bytes({'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 0x20, 0x4E, 0, 0, 0xE0, 0xB1, 0xFF, 0xFF,
+                       1, 0, 32, 0})},  // height -20000: top-down
+        {"jpeg", bytes({0xFF, 0xD8, 0xFF, 0xE0, 0, 4, 'J', 'F', 0xFF, 0xC0, 0, 11, 8, 0x4E, 0x20, 0x4E, 0x20, 1, 1, 0x11, 0})},
+        {"tiff", bytes({'I', 'I', '*', 0, 8, 0, 0, 0, 2, 0, 0, 1, 3, 0, 1, 0, 0, 0, 0x20, 0x4E, 0, 0, 1, 1, 4, 0, 1, 0, 0, 0,
+                        0x20, 0x4E, 0, 0})},
+        {"webp", bytes({'R', 'I', 'F', 'F', 30, 0, 0, 0, 'W', 'E', 'B', 'P', 'V', 'P', '8', 'X', 10, 0, 0, 0, 0, 0, 0, 0,
+                        0x1F, 0x4E, 0, 0x1F, 0x4E, 0})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::ScopedTraceRecorder rec;
+        Texture* t = TextureCache::instance().addImageData(std::string("huge.") + c.what, c.data);
+        EXPECT_TRUE(t->isPlaceholder());
+        ASSERT_EQ(rec.count("log"), 1u);
+        EXPECT_NE(rec.events()[0].str("text").find("image too large (20000 x 20000)"), std::string::npos)
+            << rec.events()[0].str("text");
+    }
+}
+
+TEST_F(ServicesTexture, FormatsWhoseSizeIsKnownOnlyOnceDecodedAreRefused) {
+    // 120 bytes of SVG asking for 20000 x 20000 took 1.5 GB to rasterise. A GIF with a one-pixel
+    // screen and a 256 x 768 first frame whose data is broken: SDL_image's reader then took a
+    // ',' further on as a second frame of 19018 x 17482 and asked for 1.3 GB.
+    const std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="20000" height="20000">)"
+                            R"(<rect width="20000" height="20000" fill="red"/></svg>)";
+    const std::string gif = std::string("GIF89a\x01\0\x01\0\x80\0\0\xff\xfd\xff\0\0\0\x21\xf9\x04\x01\0\0\0\0"
+                                        "\x2c\0\0\x19\0\0\x01\0\x03\0\x4a", 38) +
+                            std::string(24, 'J') + std::string("\x2cJJJJJJJD\x01\0;", 12);
+    for (const std::string& data : {svg, gif}) {
+        engine::ScopedTraceRecorder rec;
+        Texture* t = TextureCache::instance().addImageData("huge." + data.substr(0, 3),
+                                                           std::vector<uint8_t>(data.begin(), data.end()));
+        EXPECT_TRUE(t->isPlaceholder());
+        ASSERT_EQ(rec.count("log"), 1u);
+        EXPECT_NE(rec.events()[0].str("text").find("not a PNG, JPEG, BMP, TIFF or WebP"), std::string::npos);
+    }
+}
+
 TEST_F(ServicesTexture, PaletteImagesComeOutAsRgba) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 8, SDL_PIXELFORMAT_INDEX8);
     ASSERT_TRUE(s);
