@@ -6,6 +6,7 @@
 
 #include "engine/actions/ActionManager.h"
 #include "engine/core/Director.h"
+#include "engine/core/Prefetch.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Scheduler.h"
 #include "engine/input/Touch.h"
@@ -386,7 +387,17 @@ void Node::updateTransformsInternal(const AffineTransform& parentToWorld, bool p
     // Under a parent that only translates (most layers), a child's world transform is its own
     // moved by the parent's offset: two additions instead of a full product.
     const bool translateOnly = world.a == 1 && world.b == 0 && world.c == 0 && world.d == 1;
-    for (Node* c : children_) {
+    const std::size_t n = children_.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        Node* c = children_[k];
+        // A big layer's children are scattered in memory: their lines are asked for a few
+        // children ahead (children_ to toParent_).
+        constexpr std::size_t kAhead = 8;
+        if (k + kAhead < n) {
+            const Node* next = children_[k + kAhead];
+            prefetchFields(next, 32, 96);
+            prefetch(reinterpret_cast<const char*>(next) + 155);
+        }
         // Childless nodes (most of them) are done here, without a call each.
         if (!c->children_.empty()) {
             c->updateTransformsInternal(world, changed);
