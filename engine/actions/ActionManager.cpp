@@ -1,6 +1,7 @@
 #include "engine/actions/ActionManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "engine/actions/ActionInterval.h"
@@ -203,7 +204,7 @@ void ActionManager::dropFastTick(ActionEntry* e) {
     f.repeat = nullptr;
 }
 
-void ActionManager::takeFastTick(ActionEntry* e, RepeatForever* rf) {
+void ActionManager::takeFastTick(ActionEntry* e, RepeatForever* rf, double dt, uint64_t frame) {
     if (!rf->innerRunning_ || rf->fastTick_) return;
     FiniteTimeAction* inner = rf->inner_.get();
     FiniteTimeAction* part = inner;
@@ -218,6 +219,8 @@ void ActionManager::takeFastTick(ActionEntry* e, RepeatForever* rf) {
         f.roundLimit = std::min(f.roundLimit, seq->duration_ - kTimeTolerance);
         f.partStart = seq->curStart_;
         f.partLimit = seq->curDuration_ - kTimeTolerance;
+        f.nextPart = seq->parts_[(seq->current_ + 1) % seq->parts_.size()].action.get();
+        f.partList = seq->parts_.data();
     }
     // Exact engine leaves only, bound to this entry's node, and copied by no other entry.
     if (part->kind_ != Action::kProperty || part->updateKind_ == Action::kUpdateVirtual) return;
@@ -251,6 +254,9 @@ void ActionManager::takeFastTick(ActionEntry* e, RepeatForever* rf) {
     f.roundStart = rf->rounds_ * rf->innerDuration_;
     f.partDuration = part->duration_;
     f.update = part->updateKind_;
+    // ceil of a NaN or a huge count is never taken: the comparisons fail and no hint is set.
+    const double ticksLeft = (f.roundStart + std::min(f.roundLimit, f.partStart + f.partLimit) - rf->elapsed_) / dt;
+    if (dt > 0 && ticksLeft >= 0 && ticksLeft < 1e9) f.endFrame = frame + uint64_t(std::ceil(ticksLeft));
     e->fast = f;
     rf->fastTick_ = inner->fastTick_ = part->fastTick_ = e;
 }
@@ -290,8 +296,16 @@ inline void ActionManager::prefetchAhead(std::size_t i) const {
     if (i + kFar < n) prefetchFields(entries_[i + kFar], 0, 64);
     if (i + kNear < n) {
         const ActionEntry* e = entries_[i + kNear];
-        if (e->fast.repeat) {
-            prefetch(&e->fast.repeat->elapsed_);
+        const FastTick& f = e->fast;
+        if (f.repeat) {
+            prefetch(&f.repeat->elapsed_);
+            // The tick that ends the part takes the full step, through the actions themselves.
+            if (frame_ + 1 >= f.endFrame) {
+                prefetchFields(f.inner, 40, 104);
+                prefetchFields(f.part, 32, 100);
+                if (f.nextPart) prefetchFields(f.nextPart, 32, 100);
+                if (f.partList) prefetch(f.partList);
+            }
         } else if (!e->actions.empty()) {
             prefetchFields(e->actions.begin()[0], 40, 104);
         }
@@ -324,7 +338,7 @@ void ActionManager::update(double dt) {
                 rf->advance(dt);  // never done
                 // Unlinked actions are released after the pass, so rf is still there.
                 if (!e->fast.repeat && !e->dead && e->actions.size() == 1 && e->actions.begin()[0] == rf)
-                    takeFastTick(e, rf);
+                    takeFastTick(e, rf, dt, frame);
             } else {
                 a->step(dt);
                 if (a->owner_ && j < e->actions.size() && e->actions[j] == a && a->isDone()) {

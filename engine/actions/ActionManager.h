@@ -69,6 +69,11 @@ struct FastTick {
     double partDuration = 0;  // the part's own duration
     float from[2] = {0, 0}, to[2] = {0, 0};  // the part's interpolation ends
     uint8_t update = 0;                      // the part's Action::UpdateKind
+    // Prefetch hints for the tick that ends the part (see prefetchAhead): the tick it is
+    // expected on at the current rate, the next part and the sequence's part list.
+    uint64_t endFrame = UINT64_MAX;
+    const void* nextPart = nullptr;
+    const void* partList = nullptr;
 };
 
 struct ActionEntry {
@@ -105,7 +110,7 @@ private:
     // Asks for the lines the pass will read for entries a few places ahead (see update).
     void prefetchAhead(std::size_t i) const;
     // FastTick: take the copy after a full step, make a tick from it, drop it.
-    static void takeFastTick(ActionEntry* e, RepeatForever* rf);
+    static void takeFastTick(ActionEntry* e, RepeatForever* rf, double dt, uint64_t frame);
     static bool fastTick(ActionEntry* e, double dt);
     static void dropFastTick(ActionEntry* e);
     friend class Action;
