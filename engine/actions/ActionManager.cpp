@@ -310,7 +310,7 @@ inline void ActionManager::prefetchAhead(std::size_t i) const {
             prefetchFields(e->actions.begin()[0], 40, 104);
         }
         // The node's flags and the properties the actions set.
-        if (e->target) prefetchFields(e->target, 56, 88);
+        if (e->target) prefetchFields(e->target, 56, 100);
     }
 }
 

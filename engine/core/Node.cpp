@@ -183,6 +183,7 @@ Node* Node::getSceneRoot() const {
 void Node::setAnchorPoint(Vec2 a) {
     if (a == anchor_) return;
     anchor_ = a;
+    anchorInPoints_ = Vec2(a.x * contentSize_.width, a.y * contentSize_.height);
     setTransformDirty();
 }
 
@@ -194,6 +195,7 @@ void Node::setIgnoreAnchorPointForPosition(bool ignore) {
 void Node::setContentSize(Size s) {
     if (s == contentSize_) return;
     contentSize_ = s;
+    anchorInPoints_ = Vec2(anchor_.x * s.width, anchor_.y * s.height);
     setTransformDirty();
 }
 
@@ -395,15 +397,15 @@ void Node::updateTransformsInternal(const AffineTransform& parentToWorld, bool p
         constexpr std::size_t kAhead = 8;
         if (k + kAhead < n) {
             const Node* next = children_[k + kAhead];
-            prefetchFields(next, 32, 96);
-            prefetch(reinterpret_cast<const char*>(next) + 155);
+            prefetchFields(next, 32, 123);
         }
         // Childless nodes (most of them) are done here, without a call each.
         if (!c->children_.empty()) {
             c->updateTransformsInternal(world, changed);
         } else if (c->visible_ && (changed || c->worldDirty_)) {
-            if (c->transformDirty_) c->computeToParent();
-            const AffineTransform t = c->toParent_;
+            // The node-to-parent cache is left for whoever asks for it (a visit, a hit test):
+            // storing it would write a line of the node this walk otherwise leaves alone.
+            const AffineTransform t = c->transformDirty_ ? c->localTransform() : c->toParent_;
             AffineTransform& w = c->world_;
             if (translateOnly) {
                 w.a = t.a;
