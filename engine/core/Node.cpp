@@ -33,19 +33,22 @@ void sinCosDegrees(float degrees, float& cosOut, float& sinOut) {
     constexpr double kRound = 6755399441055744.0;  // 1.5 * 2^52: adding it rounds to an integer
     const double k = (q + kRound) - kRound;
     const double x = (double(degrees) - 90.0 * k) * (3.14159265358979323846 / 180.0);
-    const double x2 = x * x;
-    const double sr = x * (1 + x2 * (-1.0 / 6 + x2 * (1.0 / 120 + x2 * (-1.0 / 5040 + x2 * (1.0 / 362880)))));
-    const double cr =
-        1 + x2 * (-1.0 / 2 + x2 * (1.0 / 24 + x2 * (-1.0 / 720 + x2 * (1.0 / 40320 + x2 * (-1.0 / 3628800)))));
+    // The series in pairs of terms (x^4 steps): half the chain of dependent multiplications of
+    // the nested form. Over every float angle in [-1440, 1440] and a sample beyond, it rounds to
+    // the same floats as the nested form.
+    const double x2 = x * x, x4 = x2 * x2;
+    const double sr = x * ((1 + x2 * (-1.0 / 6)) + x4 * ((1.0 / 120 + x2 * (-1.0 / 5040)) + x4 * (1.0 / 362880)));
+    const double cr = (1 + x2 * (-1.0 / 2)) +
+                      x4 * ((1.0 / 24 + x2 * (-1.0 / 720)) + x4 * (1.0 / 40320 + x2 * (-1.0 / 3628800)));
     // cos and sin of 90 k + r, k mod 4 = 0..3: (c, s), (-s, c), (-c, -s), (s, -c). Table
     // look-ups, not branches: the quadrant is different from one node to the next.
     static constexpr float kCosSign[4] = {1, -1, -1, 1};
     static constexpr float kSinSign[4] = {1, 1, -1, -1};
     const unsigned quadrant = unsigned(static_cast<long long>(k)) & 3u;
-    const float v[2] = {float(cr), float(sr)};
-    const unsigned odd = quadrant & 1u;
-    cosOut = v[odd] * kCosSign[quadrant] + 0.0f;  // + 0: no negative zeros
-    sinOut = v[odd ^ 1u] * kSinSign[quadrant] + 0.0f;
+    const float fc = float(cr), fs = float(sr);
+    const bool odd = quadrant & 1u;  // selects, not a round trip through memory
+    cosOut = (odd ? fs : fc) * kCosSign[quadrant] + 0.0f;  // + 0: no negative zeros
+    sinOut = (odd ? fc : fs) * kSinSign[quadrant] + 0.0f;
 }
 
 bool zLess(const Node* a, const Node* b) {
