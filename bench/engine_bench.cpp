@@ -42,8 +42,8 @@ void buildSpriteScene(int sprites) {
     Scene* scene = Scene::create();
     Node* layer = Node::create();
     scene->addChild(layer);
-    int counter = 0;
-    layer->schedule([&counter](float) { ++counter; }, "frame", 0);
+    // The count lives in the timer: the timer outlives this function.
+    layer->schedule([counter = 0](float) mutable { ++counter; }, "frame", 0);
     for (int i = 0; i < sprites; ++i) {
         Sprite* s = Sprite::createWithTexture(benchTexture());
         s->setPosition(float(i % 100) * 10, float(i / 100) * 7);

@@ -21,18 +21,23 @@ namespace engine {
 
 class Node;
 class ActionManager;
+struct ActionEntry;
 
 class Action : public Ref {
 public:
     static constexpr int kInvalidTag = -1;
 
     virtual void startWithTarget(Node* target) {
+        dropFastTick();
         target_ = target;
         ++starts_;
     }
     // Overrides must call the base: it unbinds the target, which tells enclosing actions that
     // this one has been stopped.
-    virtual void stop() { target_ = nullptr; }
+    virtual void stop() {
+        dropFastTick();
+        target_ = nullptr;
+    }
     // Advances by dt seconds of game time.
     virtual void step(double dt) = 0;
     virtual bool isDone() const = 0;
@@ -50,7 +55,15 @@ public:
 
 protected:
     Action() = default;
+    ~Action() override { dropFastTick(); }
     Node* target_ = nullptr;
+
+    // The manager may keep a copy of what the usual tick of a running repeated sequence needs
+    // (see ActionManager::FastTick); any start, stop or change of duration of an action that
+    // copy was taken from drops it, so it never outlives the state it copies.
+    void dropFastTick() {
+        if (fastTick_) forgetFastTick();
+    }
 
     // Exact class of an engine action, set by its create() (a game subclass keeps kOther): lets
     // the manager and the composites call the known code directly instead of through the vtable.
@@ -62,10 +75,23 @@ protected:
         kRepeatForever,
     };
     uint8_t kind_ = kOther;
+    // For a kProperty leaf, which engine update(t) it has, so the manager can make it without
+    // the virtual call; kUpdateVirtual for the rest.
+    enum UpdateKind : uint8_t {
+        kUpdateVirtual,
+        kUpdateNone,  // DelayTime: update does nothing
+        kUpdateMove,
+        kUpdateScale,
+        kUpdateRotate,
+        kUpdateFade,
+    };
+    uint8_t updateKind_ = kUpdateVirtual;
     uint16_t starts_ = 0;  // startWithTarget calls: tells the manager an action was restarted
 
 private:
     friend class ActionManager;
+    void forgetFastTick();  // ActionManager.cpp
+    ActionEntry* fastTick_ = nullptr;  // the entry whose fast tick copies this action
     int tag_ = kInvalidTag;
     Node* owner_ = nullptr;       // the node whose manager entry holds this action
     uint64_t startFrame_ = 0;     // tick during which it was started
@@ -101,7 +127,7 @@ public:
 protected:
     // Brings a part of a composite to `time`; calls the code of an engine class directly (the
     // default updateTime of the leaves, the sequence's own), otherwise the virtual updateTime.
-    // Defined in ActionInterval.h.
+    // Defined in ActionStep.h.
     static inline void updatePart(FiniteTimeAction* part, double time);
     float progressAt(double time) const {
         if (duration_ <= 0 || timeReached(time, duration_)) return 1.0f;
@@ -115,6 +141,7 @@ protected:
 class ActionInterval : public FiniteTimeAction {
 public:
     bool initWithDuration(float seconds) {
+        dropFastTick();
         duration_ = seconds > 0 ? seconds : 0;
         return true;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/actions/ActionStep.h"
 #include "engine/core/Node.h"
 
 namespace engine {
@@ -14,9 +15,6 @@ T* autoreleased(T* a) {
     return a;
 }
 
-// Exact at both ends, so "To" actions land on their target value.
-float lerp(float a, float b, float t) { return t == 1.0f ? b : a + (b - a) * t; }
-Vec2 lerp(Vec2 a, Vec2 b, float t) { return t == 1.0f ? b : Vec2(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t); }
 }  // namespace
 
 // --- MoveBy / MoveTo -------------------------------------------------------------------------
@@ -26,6 +24,7 @@ MoveBy* MoveBy::create(float duration, Vec2 delta) {
     a->initWithDuration(duration);
     a->delta_ = delta;
     a->kind_ = kProperty;
+    a->updateKind_ = kUpdateMove;
     return autoreleased(a);
 }
 void MoveBy::startWithTarget(Node* target) {
@@ -33,9 +32,7 @@ void MoveBy::startWithTarget(Node* target) {
     start_ = target->getPosition();
     end_ = start_ + delta_;
 }
-void MoveBy::update(float t) {
-    if (target_) target_->setPosition(lerp(start_, end_, t));
-}
+void MoveBy::update(float t) { apply(t); }
 MoveBy* MoveBy::clone() const { return create(getDuration(), delta_); }
 MoveBy* MoveBy::reverse() const { return create(getDuration(), -delta_); }
 
@@ -44,6 +41,7 @@ MoveTo* MoveTo::create(float duration, Vec2 position) {
     a->initWithDuration(duration);
     a->position_ = position;
     a->kind_ = kProperty;
+    a->updateKind_ = kUpdateMove;
     return autoreleased(a);
 }
 void MoveTo::startWithTarget(Node* target) {
@@ -62,6 +60,7 @@ ScaleTo* ScaleTo::create(float duration, float sx, float sy) {
     a->sx_ = sx;
     a->sy_ = sy;
     a->kind_ = kProperty;
+    a->updateKind_ = kUpdateScale;
     return autoreleased(a);
 }
 void ScaleTo::startWithTarget(Node* target) {
@@ -71,9 +70,7 @@ void ScaleTo::startWithTarget(Node* target) {
     endX_ = sx_;
     endY_ = sy_;
 }
-void ScaleTo::update(float t) {
-    if (target_) target_->setScale(lerp(startX_, endX_, t), lerp(startY_, endY_, t));
-}
+void ScaleTo::update(float t) { apply(t); }
 ScaleTo* ScaleTo::clone() const { return create(getDuration(), sx_, sy_); }
 
 ScaleBy* ScaleBy::create(float duration, float sx, float sy) {
@@ -82,6 +79,7 @@ ScaleBy* ScaleBy::create(float duration, float sx, float sy) {
     a->sx_ = sx;
     a->sy_ = sy;
     a->kind_ = kProperty;
+    a->updateKind_ = kUpdateScale;
     return autoreleased(a);
 }
 void ScaleBy::startWithTarget(Node* target) {
@@ -103,6 +101,7 @@ RotateTo* RotateTo::create(float duration, float angle) {
     a->initWithDuration(duration);
     a->angle_ = angle;
     a->kind_ = kProperty;
+    a->updateKind_ = kUpdateRotate;
     return autoreleased(a);
 }
 void RotateTo::startWithTarget(Node* target) {
@@ -110,9 +109,7 @@ void RotateTo::startWithTarget(Node* target) {
     start_ = target->getRotation();
     end_ = angle_;
 }
-void RotateTo::update(float t) {
-    if (target_) target_->setRotation(lerp(start_, end_, t));
-}
+void RotateTo::update(float t) { apply(t); }
 RotateTo* RotateTo::clone() const { return create(getDuration(), angle_); }
 
 RotateBy* RotateBy::create(float duration, float delta) {
@@ -120,6 +117,7 @@ RotateBy* RotateBy::create(float duration, float delta) {
     a->initWithDuration(duration);
     a->angle_ = delta;
     a->kind_ = kProperty;
+    a->updateKind_ = kUpdateRotate;
     return autoreleased(a);
 }
 void RotateBy::startWithTarget(Node* target) {
@@ -137,6 +135,7 @@ FadeTo* FadeTo::create(float duration, uint8_t opacity) {
     a->initWithDuration(duration);
     a->opacity_ = opacity;
     a->kind_ = kProperty;
+    a->updateKind_ = kUpdateFade;
     return autoreleased(a);
 }
 void FadeTo::startWithTarget(Node* target) {
@@ -144,11 +143,7 @@ void FadeTo::startWithTarget(Node* target) {
     from_ = target->getOpacity();
     to_ = opacity_;
 }
-void FadeTo::update(float t) {
-    if (!target_) return;
-    float v = std::clamp(lerp(from_, to_, t), 0.0f, 255.0f);
-    target_->setOpacity(uint8_t(v + 0.5f));
-}
+void FadeTo::update(float t) { apply(t); }
 FadeTo* FadeTo::clone() const { return create(getDuration(), opacity_); }
 
 FadeIn* FadeIn::create(float duration) {
@@ -156,6 +151,7 @@ FadeIn* FadeIn::create(float duration) {
     a->initWithDuration(duration);
     a->opacity_ = 255;
     a->kind_ = kProperty;
+    a->updateKind_ = kUpdateFade;
     return autoreleased(a);
 }
 void FadeIn::startWithTarget(Node* target) {
@@ -171,6 +167,7 @@ FadeOut* FadeOut::create(float duration) {
     a->initWithDuration(duration);
     a->opacity_ = 0;
     a->kind_ = kProperty;
+    a->updateKind_ = kUpdateFade;
     return autoreleased(a);
 }
 void FadeOut::startWithTarget(Node* target) {
@@ -276,6 +273,7 @@ DelayTime* DelayTime::create(float duration) {
     auto* a = new DelayTime();
     a->initWithDuration(duration);
     a->kind_ = kProperty;
+    a->updateKind_ = kUpdateNone;
     return autoreleased(a);
 }
 DelayTime* DelayTime::clone() const { return create(getDuration()); }
@@ -505,6 +503,8 @@ RepeatForever* RepeatForever::create(ActionInterval* action) {
     r->kind_ = kRepeatForever;
     return autoreleased(r);
 }
+
+void RepeatForever::step(double dt) { advance(dt); }
 
 void RepeatForever::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);

@@ -21,6 +21,9 @@ public:
     MoveBy* reverse() const override;
 
 protected:
+    friend class FiniteTimeAction;
+    friend class ActionManager;
+    inline void apply(float t);  // update(t); inline in ActionStep.h
     Vec2 delta_, start_, end_;
 };
 
@@ -45,6 +48,9 @@ public:
     ScaleTo* clone() const override;
 
 protected:
+    friend class FiniteTimeAction;
+    friend class ActionManager;
+    inline void apply(float t);
     float sx_ = 1, sy_ = 1;  // the arguments
     float startX_ = 1, startY_ = 1, endX_ = 1, endY_ = 1;
 };
@@ -70,6 +76,9 @@ public:
     RotateTo* clone() const override;
 
 protected:
+    friend class FiniteTimeAction;
+    friend class ActionManager;
+    inline void apply(float t);
     float angle_ = 0, start_ = 0, end_ = 0;
 };
 
@@ -91,6 +100,9 @@ public:
     FadeTo* clone() const override;
 
 protected:
+    friend class FiniteTimeAction;
+    friend class ActionManager;
+    inline void apply(float t);
     float from_ = 0, to_ = 0;
     uint8_t opacity_ = 0;
 };
@@ -198,13 +210,7 @@ private:
     friend class FiniteTimeAction;
     friend class ActionManager;
     // The usual tick: inside the running part, no part ends or starts. False: updateTime's work.
-    bool updateWithinPart(double time) {
-        if (!currentStarted_ || timeReached(time, duration_)) return false;  // started: cur_ is set
-        double local = time - curStart_;
-        if (timeReached(local, curDuration_)) return false;
-        updatePart(cur_, local);
-        return true;
-    }
+    inline bool updateWithinPart(double time);  // ActionStep.h
 
     // The running part, copied out of parts_ so that a tick inside one part reads only this;
     // first, next to the base's fields, so that tick reads few cache lines.
@@ -266,16 +272,7 @@ public:
     static RepeatForever* create(ActionInterval* action);
     void startWithTarget(Node* target) override;
     void stop() override;
-    void step(double dt) override {
-        elapsed_ += dt;
-        // The usual tick, inside a round; updateTime does the same and also crosses rounds.
-        double local = elapsed_ - rounds_ * innerDuration_;
-        if (innerRunning_ && !timeReached(local, innerDuration_)) {
-            updatePart(inner_.get(), local);
-            return;
-        }
-        RepeatForever::updateTime(elapsed_);
-    }
+    void step(double dt) override;
     void updateTime(double time) override;
     bool isDone() const override { return false; }
     RepeatForever* clone() const override;
@@ -284,23 +281,11 @@ public:
 
 private:
     friend class ActionManager;
+    inline void advance(double dt);  // step; ActionStep.h
     RefPtr<ActionInterval> inner_;
     double innerDuration_ = 0;
     double rounds_ = 0;  // completed rounds (exact as a double far beyond any real run)
     bool innerRunning_ = false;
 };
-
-inline void FiniteTimeAction::updatePart(FiniteTimeAction* part, double time) {
-    switch (part->kind_) {
-    case kPlain:
-    case kProperty: part->update(part->progressAt(time)); break;
-    case kSequence: {
-        auto* seq = static_cast<Sequence*>(part);
-        if (!seq->updateWithinPart(time)) seq->Sequence::updateTime(time);
-        break;
-    }
-    default: part->updateTime(time); break;
-    }
-}
 
 }  // namespace engine

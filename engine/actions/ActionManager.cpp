@@ -1,9 +1,13 @@
 #include "engine/actions/ActionManager.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "engine/actions/ActionInterval.h"
+#include "engine/actions/ActionStep.h"
 #include "engine/core/Node.h"
+#include "engine/core/Prefetch.h"
 
 namespace engine {
 
@@ -70,6 +74,7 @@ ActionEntry* ActionManager::newEntry() {
 }
 
 void ActionManager::freeEntry(ActionEntry* e) {
+    dropFastTick(e);
     e->target = nullptr;
     e->paused = false;
     e->dead = false;
@@ -188,65 +193,153 @@ void ActionManager::resumeTarget(Node* target) {
     if (target && target->actionEntry_) target->actionEntry_->paused = false;
 }
 
-// The usual tick of a RepeatForever: inside a round and, for a sequence, inside one part, that
-// part being a property action. Then it advances the clock and queues the part's update instead
-// of making it; otherwise it changes nothing and returns false.
-inline bool ActionManager::queueUsualTick(RepeatForever* rf, double dt, QueuedUpdate& out) {
-    const double elapsed = rf->elapsed_ + dt;
-    double local = elapsed - rf->rounds_ * rf->innerDuration_;
-    if (!rf->innerRunning_ || timeReached(local, rf->innerDuration_)) return false;
-    FiniteTimeAction* part = rf->inner_.get();
-    if (part->kind_ == Action::kSequence) {
-        auto* seq = static_cast<Sequence*>(part);
-        if (!seq->currentStarted_ || timeReached(local, seq->duration_)) return false;
-        local -= seq->curStart_;
-        if (timeReached(local, seq->curDuration_)) return false;
+void Action::forgetFastTick() { ActionManager::dropFastTick(fastTick_); }
+
+void ActionManager::dropFastTick(ActionEntry* e) {
+    FastTick& f = e->fast;
+    if (!f.repeat) return;
+    f.repeat->fastTick_ = nullptr;
+    f.inner->fastTick_ = nullptr;
+    f.part->fastTick_ = nullptr;
+    f.repeat = nullptr;
+}
+
+void ActionManager::takeFastTick(ActionEntry* e, RepeatForever* rf, double dt, uint64_t frame) {
+    if (!rf->innerRunning_ || rf->fastTick_) return;
+    FiniteTimeAction* inner = rf->inner_.get();
+    FiniteTimeAction* part = inner;
+    FastTick f;
+    f.roundLimit = rf->innerDuration_ - kTimeTolerance;
+    f.partStart = 0;
+    f.partLimit = std::numeric_limits<double>::infinity();
+    if (inner->kind_ == Action::kSequence) {
+        auto* seq = static_cast<Sequence*>(inner);
+        if (!seq->currentStarted_ || !seq->cur_) return;
         part = seq->cur_;
+        f.roundLimit = std::min(f.roundLimit, seq->duration_ - kTimeTolerance);
+        f.partStart = seq->curStart_;
+        f.partLimit = seq->curDuration_ - kTimeTolerance;
+        f.nextPart = seq->parts_[(seq->current_ + 1) % seq->parts_.size()].action.get();
+        f.partList = seq->parts_.data();
     }
-    if (part->kind_ != Action::kProperty) return false;
+    // Exact engine leaves only, bound to this entry's node, and copied by no other entry.
+    if (part->kind_ != Action::kProperty || part->updateKind_ == Action::kUpdateVirtual) return;
+    if (part->target_ != e->target || !e->target || inner->fastTick_ || part->fastTick_) return;
+    switch (part->updateKind_) {
+    case Action::kUpdateMove: {
+        auto* m = static_cast<MoveBy*>(part);
+        f.from[0] = m->start_.x, f.from[1] = m->start_.y, f.to[0] = m->end_.x, f.to[1] = m->end_.y;
+        break;
+    }
+    case Action::kUpdateScale: {
+        auto* sc = static_cast<ScaleTo*>(part);
+        f.from[0] = sc->startX_, f.from[1] = sc->startY_, f.to[0] = sc->endX_, f.to[1] = sc->endY_;
+        break;
+    }
+    case Action::kUpdateRotate: {
+        auto* r = static_cast<RotateTo*>(part);
+        f.from[0] = r->start_, f.to[0] = r->end_;
+        break;
+    }
+    case Action::kUpdateFade: {
+        auto* fd = static_cast<FadeTo*>(part);
+        f.from[0] = fd->from_, f.to[0] = fd->to_;
+        break;
+    }
+    default: break;
+    }
+    f.repeat = rf;
+    f.inner = inner;
+    f.part = part;
+    f.roundStart = rf->rounds_ * rf->innerDuration_;
+    f.partDuration = part->duration_;
+    f.update = part->updateKind_;
+    // ceil of a NaN or a huge count is never taken: the comparisons fail and no hint is set.
+    const double ticksLeft = (f.roundStart + std::min(f.roundLimit, f.partStart + f.partLimit) - rf->elapsed_) / dt;
+    if (dt > 0 && ticksLeft >= 0 && ticksLeft < 1e9) f.endFrame = frame + uint64_t(std::ceil(ticksLeft));
+    e->fast = f;
+    rf->fastTick_ = inner->fastTick_ = part->fastTick_ = e;
+}
+
+// RepeatForever::advance and updatePart, for the case the copy was taken for.
+inline bool ActionManager::fastTick(ActionEntry* e, double dt) {
+    const FastTick& f = e->fast;
+    RepeatForever* rf = f.repeat;
+    const double elapsed = rf->elapsed_ + dt;
+    const double local = elapsed - f.roundStart;
+    if (local >= f.roundLimit) return false;
+    const double time = local - f.partStart;
+    if (time >= f.partLimit) return false;
     rf->elapsed_ = elapsed;
-    out = {part, part->progressAt(local), part->starts_};
+    // FiniteTimeAction::progressAt.
+    const double d = f.partDuration;
+    const float t = (d <= 0 || timeReached(time, d)) ? 1.0f : time <= 0 ? 0.0f : float(time / d);
+    Node* node = e->target;
+    switch (f.update) {
+    case Action::kUpdateMove:
+        detail::applyMove(node, Vec2(f.from[0], f.from[1]), Vec2(f.to[0], f.to[1]), t);
+        break;
+    case Action::kUpdateScale: detail::applyScale(node, f.from[0], f.to[0], f.from[1], f.to[1], t); break;
+    case Action::kUpdateRotate: detail::applyRotate(node, f.from[0], f.to[0], t); break;
+    case Action::kUpdateFade: detail::applyFade(node, f.from[0], f.to[0], t); break;
+    default: break;
+    }
     return true;
 }
 
-void ActionManager::applyQueued(QueuedUpdate* queue, std::size_t& n) {
-    // Whatever a node's setOpacity does, a part stopped (its target unbound) or restarted since
-    // it was queued gets no stale update.
-    for (std::size_t k = 0; k < n; ++k) {
-        FiniteTimeAction* part = queue[k].part;
-        if (part->starts_ == queue[k].starts && part->getTarget()) part->update(queue[k].t);
+// The pass walks pointers the processor cannot guess and would wait on memory at each: so it
+// asks for the lines of entries a few places ahead, the entry itself further ahead, then, once
+// it has arrived, what it points to (stale pointers are harmless to a prefetch).
+inline void ActionManager::prefetchAhead(std::size_t i) const {
+    constexpr std::size_t kNear = 6, kFar = 12;
+    const std::size_t n = entries_.size();
+    if (i + kFar < n) prefetchFields(entries_[i + kFar], 0, 64);
+    if (i + kNear < n) {
+        const ActionEntry* e = entries_[i + kNear];
+        const FastTick& f = e->fast;
+        if (f.repeat) {
+            prefetch(&f.repeat->elapsed_);
+            // The tick that ends the part takes the full step, through the actions themselves.
+            if (frame_ + 1 >= f.endFrame) {
+                prefetchFields(f.inner, 40, 104);
+                prefetchFields(f.part, 32, 100);
+                if (f.nextPart) prefetchFields(f.nextPart, 32, 100);
+                if (f.partList) prefetch(f.partList);
+            }
+        } else if (!e->actions.empty()) {
+            prefetchFields(e->actions.begin()[0], 40, 104);
+        }
+        // The node's flags and the properties the actions set.
+        if (e->target) prefetchFields(e->target, 56, 100);
     }
-    n = 0;
 }
 
 void ActionManager::update(double dt) {
     if (needsCompact_) compact();
     ++passDepth_;
     const uint64_t frame = frame_;
-    // The usual tick of a repeated sequence of property actions (see queueUsualTick) runs no
-    // code but the parts' updates, so those are queued and made a few dozen at a time: the walk
-    // from entry to part no longer waits on each update's hard-to-predict virtual call. The
-    // queue is applied before anything else runs, so every update still sees the same state.
-    QueuedUpdate queue[kQueueSize];
-    std::size_t queued = 0;
     // Sizes are read afresh: actions and entries added during the pass are stamped with this
     // frame and skipped until the next one.
     for (std::size_t i = 0; i < entries_.size(); ++i) {
+        prefetchAhead(i);
         ActionEntry* e = entries_[i];
         if (e->dead || e->paused) continue;
+        // The copy holds only while the repeat is the entry's one action (it is then running,
+        // and started before this tick: the copy is taken after a step of it).
+        if (e->fast.repeat && e->actions.size() == 1 && e->actions.begin()[0] == e->fast.repeat &&
+            fastTick(e, dt)) {
+            continue;
+        }
         for (std::size_t j = 0; j < e->actions.size(); ++j) {
             Action* a = e->actions[j];
             if (!a || a->startFrame_ >= frame) continue;
             if (a->kind_ == Action::kRepeatForever) {
                 auto* rf = static_cast<RepeatForever*>(a);
-                if (queueUsualTick(rf, dt, queue[queued])) {
-                    if (++queued == kQueueSize) applyQueued(queue, queued);
-                } else {
-                    if (queued) applyQueued(queue, queued);
-                    rf->RepeatForever::step(dt);  // never done
-                }
+                rf->advance(dt);  // never done
+                // Unlinked actions are released after the pass, so rf is still there.
+                if (!e->fast.repeat && !e->dead && e->actions.size() == 1 && e->actions.begin()[0] == rf)
+                    takeFastTick(e, rf, dt, frame);
             } else {
-                if (queued) applyQueued(queue, queued);
                 a->step(dt);
                 if (a->owner_ && j < e->actions.size() && e->actions[j] == a && a->isDone()) {
                     e->actions[j] = nullptr;
@@ -257,7 +350,6 @@ void ActionManager::update(double dt) {
             if (e->dead || e->paused) break;
         }
     }
-    if (queued) applyQueued(queue, queued);
     if (--passDepth_ == 0) {
         releaseDeferred();
         if (needsCompact_) compact();

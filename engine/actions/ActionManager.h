@@ -50,11 +50,38 @@ private:
     uint32_t size_ = 0, capacity_ = 1;
 };
 
+// The usual tick of a node's only action when that is a RepeatForever of a Sequence of engine
+// property actions (or of one such action): inside one part, a step of its interpolation. The
+// pass makes it from this copy, which sits in the entry, instead of walking repeat -> sequence
+// -> part: it reads the repeat's clock and writes the node, nothing else. The copy is taken
+// after a tick that entered the part and is dropped by any start, stop or duration change of
+// the three actions (Action::dropFastTick); the full step runs whenever the tick would reach
+// the end of the part or the round. The limits are the same doubles the full step compares
+// against, so both make the same decisions.
+struct FastTick {
+    RepeatForever* repeat = nullptr;  // null: no copy
+    Action* inner = nullptr;          // the sequence, or the part itself
+    Action* part = nullptr;
+    double roundStart = 0;    // rounds_ * innerDuration_ of the repeat
+    double roundLimit = 0;    // local times from here on end the round (or the sequence)
+    double partStart = 0;     // the part's start in the sequence
+    double partLimit = 0;     // times in the part from here on end it
+    double partDuration = 0;  // the part's own duration
+    float from[2] = {0, 0}, to[2] = {0, 0};  // the part's interpolation ends
+    uint8_t update = 0;                      // the part's Action::UpdateKind
+    // Prefetch hints for the tick that ends the part (see prefetchAhead): the tick it is
+    // expected on at the current rate, the next part and the sequence's part list.
+    uint64_t endFrame = UINT64_MAX;
+    const void* nextPart = nullptr;
+    const void* partList = nullptr;
+};
+
 struct ActionEntry {
     Node* target = nullptr;
     bool paused = false;
     bool dead = false;  // detached from its node, freed at the next compaction
     ActionList actions;  // null slots: removed during a pass
+    FastTick fast;
 };
 
 class ActionManager {
@@ -80,15 +107,13 @@ public:
     void removeAll();
 
 private:
-    // An update of a property part held back by a pass (see update).
-    struct QueuedUpdate {
-        FiniteTimeAction* part;
-        float t;
-        uint16_t starts;
-    };
-    static constexpr std::size_t kQueueSize = 64;
-    static bool queueUsualTick(RepeatForever* rf, double dt, QueuedUpdate& out);
-    static void applyQueued(QueuedUpdate* queue, std::size_t& n);
+    // Asks for the lines the pass will read for entries a few places ahead (see update).
+    void prefetchAhead(std::size_t i) const;
+    // FastTick: take the copy after a full step, make a tick from it, drop it.
+    static void takeFastTick(ActionEntry* e, RepeatForever* rf, double dt, uint64_t frame);
+    static bool fastTick(ActionEntry* e, double dt);
+    static void dropFastTick(ActionEntry* e);
+    friend class Action;
 
     ActionEntry* entryFor(Node* target);
     // Entries come from blocks of many, so that the pass walks them in address order.

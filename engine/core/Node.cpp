@@ -6,6 +6,7 @@
 
 #include "engine/actions/ActionManager.h"
 #include "engine/core/Director.h"
+#include "engine/core/Prefetch.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Scheduler.h"
 #include "engine/input/Touch.h"
@@ -32,19 +33,22 @@ void sinCosDegrees(float degrees, float& cosOut, float& sinOut) {
     constexpr double kRound = 6755399441055744.0;  // 1.5 * 2^52: adding it rounds to an integer
     const double k = (q + kRound) - kRound;
     const double x = (double(degrees) - 90.0 * k) * (3.14159265358979323846 / 180.0);
-    const double x2 = x * x;
-    const double sr = x * (1 + x2 * (-1.0 / 6 + x2 * (1.0 / 120 + x2 * (-1.0 / 5040 + x2 * (1.0 / 362880)))));
-    const double cr =
-        1 + x2 * (-1.0 / 2 + x2 * (1.0 / 24 + x2 * (-1.0 / 720 + x2 * (1.0 / 40320 + x2 * (-1.0 / 3628800)))));
+    // The series in pairs of terms (x^4 steps): half the chain of dependent multiplications of
+    // the nested form. Over every float angle in [-1440, 1440] and a sample beyond, it rounds to
+    // the same floats as the nested form.
+    const double x2 = x * x, x4 = x2 * x2;
+    const double sr = x * ((1 + x2 * (-1.0 / 6)) + x4 * ((1.0 / 120 + x2 * (-1.0 / 5040)) + x4 * (1.0 / 362880)));
+    const double cr = (1 + x2 * (-1.0 / 2)) +
+                      x4 * ((1.0 / 24 + x2 * (-1.0 / 720)) + x4 * (1.0 / 40320 + x2 * (-1.0 / 3628800)));
     // cos and sin of 90 k + r, k mod 4 = 0..3: (c, s), (-s, c), (-c, -s), (s, -c). Table
     // look-ups, not branches: the quadrant is different from one node to the next.
     static constexpr float kCosSign[4] = {1, -1, -1, 1};
     static constexpr float kSinSign[4] = {1, 1, -1, -1};
     const unsigned quadrant = unsigned(static_cast<long long>(k)) & 3u;
-    const float v[2] = {float(cr), float(sr)};
-    const unsigned odd = quadrant & 1u;
-    cosOut = v[odd] * kCosSign[quadrant] + 0.0f;  // + 0: no negative zeros
-    sinOut = v[odd ^ 1u] * kSinSign[quadrant] + 0.0f;
+    const float fc = float(cr), fs = float(sr);
+    const bool odd = quadrant & 1u;  // selects, not a round trip through memory
+    cosOut = (odd ? fs : fc) * kCosSign[quadrant] + 0.0f;  // + 0: no negative zeros
+    sinOut = (odd ? fc : fs) * kSinSign[quadrant] + 0.0f;
 }
 
 bool zLess(const Node* a, const Node* b) {
@@ -182,6 +186,7 @@ Node* Node::getSceneRoot() const {
 void Node::setAnchorPoint(Vec2 a) {
     if (a == anchor_) return;
     anchor_ = a;
+    anchorInPoints_ = Vec2(a.x * contentSize_.width, a.y * contentSize_.height);
     setTransformDirty();
 }
 
@@ -193,6 +198,7 @@ void Node::setIgnoreAnchorPointForPosition(bool ignore) {
 void Node::setContentSize(Size s) {
     if (s == contentSize_) return;
     contentSize_ = s;
+    anchorInPoints_ = Vec2(anchor_.x * s.width, anchor_.y * s.height);
     setTransformDirty();
 }
 
@@ -386,13 +392,23 @@ void Node::updateTransformsInternal(const AffineTransform& parentToWorld, bool p
     // Under a parent that only translates (most layers), a child's world transform is its own
     // moved by the parent's offset: two additions instead of a full product.
     const bool translateOnly = world.a == 1 && world.b == 0 && world.c == 0 && world.d == 1;
-    for (Node* c : children_) {
+    const std::size_t n = children_.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        Node* c = children_[k];
+        // A big layer's children are scattered in memory: their lines are asked for a few
+        // children ahead (children_ to toParent_).
+        constexpr std::size_t kAhead = 8;
+        if (k + kAhead < n) {
+            const Node* next = children_[k + kAhead];
+            prefetchFields(next, 32, 123);
+        }
         // Childless nodes (most of them) are done here, without a call each.
         if (!c->children_.empty()) {
             c->updateTransformsInternal(world, changed);
         } else if (c->visible_ && (changed || c->worldDirty_)) {
-            if (c->transformDirty_) c->computeToParent();
-            const AffineTransform t = c->toParent_;
+            // The node-to-parent cache is left for whoever asks for it (a visit, a hit test):
+            // storing it would write a line of the node this walk otherwise leaves alone.
+            const AffineTransform t = c->transformDirty_ ? c->localTransform() : c->toParent_;
             AffineTransform& w = c->world_;
             if (translateOnly) {
                 w.a = t.a;

@@ -186,8 +186,8 @@ private:
     void updateTransformsInternal(const AffineTransform& parentToWorld, bool parentChanged);
     // translate(position) * rotate(-rotation) * scale * translate(-anchor in points); clockwise
     // degrees are a negative angle in the y-up frame.
-    void computeToParent() const {
-        const float ax = anchor_.x * contentSize_.width, ay = anchor_.y * contentSize_.height;
+    AffineTransform localTransform() const {
+        const float ax = anchorInPoints_.x, ay = anchorInPoints_.y;
         const float cs = cosR_, sn = sinR_, sx = scaleX_, sy = scaleY_;
         const float a = cs * sx, b = -sn * sx, c = sn * sy, d = cs * sy;
         float px = position_.x, py = position_.y;
@@ -196,17 +196,24 @@ private:
             py += ay;
         }
         const float tx = px - (a * ax + c * ay), ty = py - (b * ax + d * ay);
-        toParent_.a = a;
-        toParent_.b = b;
-        toParent_.c = c;
-        toParent_.d = d;
-        toParent_.tx = tx;
-        toParent_.ty = ty;
+        AffineTransform t;
+        t.a = a;
+        t.b = b;
+        t.c = c;
+        t.d = d;
+        t.tx = tx;
+        t.ty = ty;
+        return t;
+    }
+    void computeToParent() const {
+        toParent_ = localTransform();
         transformDirty_ = false;
     }
 
     // Hot fields first, right after children_: a walk over unmoved nodes reads children_ and the
-    // flags only, the actions and a moved node's walk the lines that follow.
+    // flags only; the actions and a moved node's walk read and write bytes 32 to 128 only (two
+    // or three lines). The node-to-parent cache, which that walk leaves alone, and the rest
+    // further down.
     bool visible_ = true;
     mutable bool transformDirty_ = true;  // node-to-parent needs recomputing
     bool worldDirty_ = true;              // cached world transform needs recomputing
@@ -219,10 +226,11 @@ private:
     Vec2 position_;
     float scaleX_ = 1, scaleY_ = 1, rotation_ = 0;
     float cosR_ = 1, sinR_ = 0;  // of the rotation, computed once per change
-    Vec2 anchor_;
-    Size contentSize_;
+    Vec2 anchorInPoints_;        // anchor_ * contentSize_, kept with them
     AffineTransform world_;
     mutable AffineTransform toParent_;
+    Vec2 anchor_;
+    Size contentSize_;
     bool childrenSorted_ = true;
     Color3B color_;
     ActionEntry* actionEntry_ = nullptr;  // owned by the ActionManager

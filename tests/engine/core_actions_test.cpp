@@ -3,6 +3,8 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core_test_support.h"
 #include "engine/actions/Actions.h"
@@ -512,3 +514,99 @@ TEST(CoreCreate, NullPartsAndBadArgumentsGiveNull) {
 }
 
 }  // namespace
+
+// The manager makes the usual tick of a node's only RepeatForever(Sequence(property actions))
+// from a copy it keeps; a node with a second action takes the full step. Two such nodes, one of
+// each, given the same disruption at the same tick, must stay bit-identical: a copy that outlived
+// a change to the actions it was taken from shows as a difference.
+struct FastTickCase {
+    const char* name;
+    // Applied to one node at tick 20: its repeat, its parts, a spare node of its own.
+    std::function<void(Node*, RepeatForever*, const std::vector<FiniteTimeAction*>&, Node*)> disrupt;
+};
+void PrintTo(const FastTickCase& c, std::ostream* os) { *os << c.name; }
+
+class FastTickMatchesFullStep : public CoreTest, public ::testing::WithParamInterface<FastTickCase> {};
+
+TEST_P(FastTickMatchesFullStep, NodesStayIdentical) {
+    struct Side {
+        Node* node;
+        Node* spare;
+        RepeatForever* repeat;
+        std::vector<FiniteTimeAction*> parts;
+    };
+    auto build = [&](bool second) {
+        Side s;
+        s.node = Node::create();
+        s.spare = Node::create();
+        scene->addChild(s.node);
+        scene->addChild(s.spare);
+        s.parts = {MoveBy::create(0.3f, {7, -3}), RotateBy::create(0.25f, 40), FadeTo::create(0.2f, 90),
+                   ScaleBy::create(0.15f, 1.5f), DelayTime::create(0.1f), MoveTo::create(0.2f, {5, 5})};
+        s.repeat = RepeatForever::create(Sequence::create(s.parts));
+        s.node->runAction(s.repeat);
+        if (second) s.node->runAction(DelayTime::create(1000));  // no copy for this node
+        return s;
+    };
+    Side fast = build(false), full = build(true);
+    const double dts[] = {1.0 / 60, 1.0 / 30, 0.1, 1.0 / 60, 0.0, 1.0 / 120};
+    for (int i = 0; i < 400; ++i) {
+        if (i == 20) {
+            GetParam().disrupt(fast.node, fast.repeat, fast.parts, fast.spare);
+            GetParam().disrupt(full.node, full.repeat, full.parts, full.spare);
+        }
+        tick(1, dts[i % 6]);
+        for (auto [a, b] : {std::pair{fast.node, full.node}, std::pair{fast.spare, full.spare}}) {
+            ASSERT_EQ(a->getPosition(), b->getPosition()) << "tick " << i;
+            ASSERT_EQ(a->getRotation(), b->getRotation()) << "tick " << i;
+            ASSERT_EQ(a->getOpacity(), b->getOpacity()) << "tick " << i;
+            ASSERT_EQ(a->getScaleX(), b->getScaleX()) << "tick " << i;
+            ASSERT_EQ(a->getScaleY(), b->getScaleY()) << "tick " << i;
+        }
+        ASSERT_EQ(fast.repeat->getElapsed(), full.repeat->getElapsed()) << "tick " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Core, FastTickMatchesFullStep,
+    ::testing::Values(
+        FastTickCase{"Undisturbed", [](Node*, RepeatForever*, const auto&, Node*) {}},
+        // Every part's duration changed while the sequence runs (the running one included).
+        FastTickCase{"DurationsChanged",
+                     [](Node*, RepeatForever*, const auto& parts, Node*) {
+                         for (FiniteTimeAction* p : parts) static_cast<ActionInterval*>(p)->initWithDuration(0.05f);
+                     }},
+        // Each part also started on another node: a shared part follows its latest start.
+        FastTickCase{"PartsRestartedElsewhere",
+                     [](Node*, RepeatForever*, const auto& parts, Node* spare) {
+                         for (FiniteTimeAction* p : parts) spare->runAction(p);
+                     }},
+        FastTickCase{"StepCalledDirectly",
+                     [](Node*, RepeatForever* rf, const auto&, Node*) {
+                         rf->step(0.07);
+                         rf->step(0.31);
+                     }},
+        FastTickCase{"StoppedAndRunAgain",
+                     [](Node* n, RepeatForever* rf, const auto&, Node*) {
+                         rf->retain();
+                         n->stopAction(rf);
+                         n->runAction(rf);
+                         rf->release();
+                     }},
+        FastTickCase{"NodeMovedToAnotherParentAndBack",
+                     [](Node* n, RepeatForever*, const auto&, Node* spare) {
+                         n->retain();
+                         n->removeFromParentAndCleanup(false);
+                         spare->addChild(n);
+                         n->removeFromParentAndCleanup(false);
+                         spare->getParent()->addChild(n);
+                         n->release();
+                     }},
+        FastTickCase{"PropertiesSetByHand",
+                     [](Node* n, RepeatForever*, const auto&, Node*) {
+                         n->setPosition(-40, 12);
+                         n->setRotation(-77);
+                         n->setOpacity(3);
+                         n->setScale(0.25f);
+                     }}),
+    [](const auto& p) { return std::string(p.param.name); });
