@@ -52,10 +52,13 @@ uint32_t le24(const uint8_t* p) { return uint32_t(p[2]) << 16 | le16(p); }
 uint32_t le32(const uint8_t* p) { return le16(p + 2) << 16 | le16(p); }
 
 // The picture size a file's header claims, for the formats whose header says it (PNG, JPEG,
-// BMP, TIFF, WebP), and SDL_image's name of that format; null for anything else. Other formats
+// BMP, WebP), and SDL_image's name of that format; null for anything else. Other formats
 // SDL_image reads tell their size only once decoded (a 120-byte SVG claiming 20000 x 20000 took
 // 1.5 GB) and are refused; the game's images are all PNG. GIF is among them: SDL_image's reader
 // skips bytes it cannot read and takes any later ',' as a frame, so no header is trustworthy.
+// So is TIFF: a 125-byte file whose directory named its height twice passed the check with
+// one value while libtiff used the other and asked for 16 GB; its tags allow too many such
+// readings to check them all.
 // The bytes are decoded by that format's loader only: left to guess, SDL_image took
 // "GIF8<svg..." for an SVG.
 const char* headerSize(const uint8_t* p, std::size_t n, uint64_t& w, uint64_t& h) {
@@ -100,23 +103,6 @@ const char* headerSize(const uint8_t* p, std::size_t n, uint64_t& w, uint64_t& h
         }
         return nullptr;
     }
-    const bool little = is(0, "II*\0", 4), big = is(0, "MM\0*", 4);
-    if ((little || big) && n >= 8) {
-        auto u16 = [&](std::size_t at) { return little ? le16(p + at) : be16(p + at); };
-        auto u32 = [&](std::size_t at) { return little ? le32(p + at) : be32(p + at); };
-        const std::size_t ifd = u32(4);
-        if (ifd + 2 > n) return nullptr;
-        bool gotW = false, gotH = false;
-        for (std::size_t e = 0, count = u16(ifd); e < count && ifd + 2 + e * 12 + 12 <= n; ++e) {
-            const std::size_t at = ifd + 2 + e * 12;
-            const uint32_t tag = u16(at), type = u16(at + 2);
-            if (tag != 256 && tag != 257) continue;
-            const uint64_t v = type == 3 ? u16(at + 8) : u32(at + 8);
-            (tag == 256 ? w : h) = v;
-            (tag == 256 ? gotW : gotH) = true;
-        }
-        return gotW && gotH ? "TIF" : nullptr;
-    }
     return nullptr;
 }
 
@@ -129,7 +115,7 @@ bool decode(const uint8_t* data, std::size_t size, Decoded& out, std::string& er
     uint64_t claimedW = 0, claimedH = 0;
     const char* type = headerSize(data, size, claimedW, claimedH);
     if (!type) {
-        error = "not a PNG, JPEG, BMP, TIFF or WebP image with a readable size";
+        error = "not a PNG, JPEG, BMP or WebP image with a readable size";
         return false;
     }
     if (claimedW * claimedH > kMaxPixels) {
@@ -148,7 +134,6 @@ bool decode(const uint8_t* data, std::size_t size, Decoded& out, std::string& er
     if (format == "PNG") loaded = IMG_LoadPNG_RW(rw);
     else if (format == "JPG") loaded = IMG_LoadJPG_RW(rw);
     else if (format == "BMP") loaded = IMG_LoadBMP_RW(rw);
-    else if (format == "TIF") loaded = IMG_LoadTIF_RW(rw);
     else if (format == "WEBP") loaded = IMG_LoadWEBP_RW(rw);
     SDL_RWclose(rw);
     if (!loaded) {

@@ -17,7 +17,7 @@ public:
     // Never null: the decoded image, or the placeholder for a file that is missing or broken.
     Texture* addImage(const std::string& name);
     // Decodes an image held in memory, cached under `key`. Files and memory alike: PNG, JPEG,
-    // BMP, TIFF or WebP, at most 2048 x 2048 pixels; anything else is the placeholder. `origin`
+    // BMP or WebP, at most 2048 x 2048 pixels; anything else is the placeholder. `origin`
     // names the file the bytes came from, for the log line when they do not decode.
     Texture* addImageData(const std::string& key, const std::vector<uint8_t>& bytes, const std::string& origin = {});
     // The placeholder under `key`, for an image whose bytes could not even be extracted; logged

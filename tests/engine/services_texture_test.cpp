@@ -186,8 +186,6 @@ TEST_F(ServicesTexture, ImagesClaimingHugeSizesAreRefusedBeforeDecoding) {
         {"bmp", bytes({'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 0x20, 0x4E, 0, 0, 0xE0, 0xB1, 0xFF, 0xFF,
                        1, 0, 32, 0})},  // height -20000: top-down
         {"jpeg", bytes({0xFF, 0xD8, 0xFF, 0xE0, 0, 4, 'J', 'F', 0xFF, 0xC0, 0, 11, 8, 0x4E, 0x20, 0x4E, 0x20, 1, 1, 0x11, 0})},
-        {"tiff", bytes({'I', 'I', '*', 0, 8, 0, 0, 0, 2, 0, 0, 1, 3, 0, 1, 0, 0, 0, 0x20, 0x4E, 0, 0, 1, 1, 4, 0, 1, 0, 0, 0,
-                        0x20, 0x4E, 0, 0})},
         {"webp", bytes({'R', 'I', 'F', 'F', 30, 0, 0, 0, 'W', 'E', 'B', 'P', 'V', 'P', '8', 'X', 10, 0, 0, 0, 0, 0, 0, 0,
                         0x1F, 0x4E, 0, 0x1F, 0x4E, 0})},
     };
@@ -211,13 +209,22 @@ TEST_F(ServicesTexture, FormatsWhoseSizeIsKnownOnlyOnceDecodedAreRefused) {
     const std::string gif = std::string("GIF89a\x01\0\x01\0\x80\0\0\xff\xfd\xff\0\0\0\x21\xf9\x04\x01\0\0\0\0"
                                         "\x2c\0\0\x19\0\0\x01\0\x03\0\x4a", 38) +
                             std::string(24, 'J') + std::string("\x2cJJJJJJJD\x01\0;", 12);
-    for (const std::string& data : {svg, gif}) {
+    // A TIFF whose directory names its height twice (64512, then 2): libtiff asked for 16 GB.
+    const std::string tiff(
+        "\x49\x49\x2a\x00\x08\x00\x00\x00\x09\x00\x00\x01\x03\x00\x01\x00\x00\x00\x01\xff\x47\x00"
+        "\x01\x01\x03\x00\x01\x00\x00\x00\x00\xfc\x00\x00\x02\x01\x03\x00\x01\x00\x00\x00\x08\x00"
+        "\x00\x00\x03\x01\x03\x00\x01\x00\x00\x00\x00\x00\x00\x06\x01\x01\x03\x00\x01\x00\x00\x00"
+        "\x02\x00\x00\x00\x11\x01\x04\x00\x01\x00\x00\x00\x7a\x00\x00\x00\x15\x01\x03\x00\x01\x00"
+        "\x00\x00\x03\x00\x00\x00\x16\x01\x03\x00\x01\x00\x00\x00\x01\x00\x00\x00\x17\x01\x04\x00"
+        "\x01\x00\x00\x00\x03\x00\x00\x00\x00\x00\x00\x00\xff\x80\x00",
+        125);
+    for (const std::string& data : {svg, gif, tiff}) {
         engine::ScopedTraceRecorder rec;
         Texture* t = TextureCache::instance().addImageData("huge." + data.substr(0, 3),
                                                            std::vector<uint8_t>(data.begin(), data.end()));
         EXPECT_TRUE(t->isPlaceholder());
         ASSERT_EQ(rec.count("log"), 1u);
-        EXPECT_NE(rec.events()[0].str("text").find("not a PNG, JPEG, BMP, TIFF or WebP"), std::string::npos);
+        EXPECT_NE(rec.events()[0].str("text").find("not a PNG, JPEG, BMP or WebP"), std::string::npos);
     }
 }
 
