@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <chrono>
+#include <thread>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -248,11 +249,11 @@ FileGeneration generationOf(const std::vector<uint8_t>& bytes, const std::vector
 }
 
 // Waits `us` microseconds by spinning: a sleep would add the scheduler's slack of tens of
-// microseconds, as long as a whole write.
+// microseconds, as long as a whole write. It yields as it spins: a child just woken on this
+// processor would otherwise wait for the spin to end before it ran at all.
 void spinFor(double us) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double, std::micro>(us);
-    while (std::chrono::steady_clock::now() < end) {
-    }
+    while (std::chrono::steady_clock::now() < end) std::this_thread::yield();
 }
 
 TEST_F(ServicesStore, FlushesKilledAtRandomMomentsLeaveTheOldOrTheNewValuesNeverAMix) {
@@ -331,13 +332,27 @@ TEST_F(ServicesStore, FlushesKilledAtRandomMomentsLeaveTheOldOrTheNewValuesNever
             ::close(ready[1]);
             char byte = 0;
             ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-            spinFor(delay);
+            // A single flush: one kill in five waits for the child to report it finished, so the
+            // after-the-flush side is tried however slow the disk is at that moment, and only
+            // these waits time the flush, as the parent sees it from the child's ready signal
+            // (a freshly forked child starts its flush late). A flush reported after a random
+            // delay is one that was fast enough to finish: timing by those alone shrinks the
+            // range until no kill lands inside a flush.
+            if (!c.loop && n % 5 == 0) {
+                const auto t0 = std::chrono::steady_clock::now();
+                double us = 0;
+                ASSERT_EQ(::read(ready[0], &us, sizeof us), ssize_t(sizeof us));
+                took.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+            } else {
+                spinFor(delay);
+            }
             ::kill(child, SIGKILL);
             int status = 0;
             ASSERT_EQ(::waitpid(child, &status, 0), child);
             ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
             // The durations of the flushes the child finished (the writing end is closed now).
-            for (double us = 0; ::read(ready[0], &us, sizeof us) == sizeof us;) took.push_back(us);
+            for (double us = 0; ::read(ready[0], &us, sizeof us) == sizeof us;)
+                if (c.loop) took.push_back(us);
             ::close(ready[0]);
             ++total;
 
