@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <memory>
 
-#include "Classes/Playareasetup.h"
-#include "Classes/SharedState.h"
-#include "Classes/phase8_balloon_blaster.h"
+#include "Classes/lab/Playareasetup.h"
+#include "Classes/shell/SharedState.h"
+#include "Classes/experiments/phase8_balloon_blaster.h"
 #include "engine/core/Director.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Scene.h"

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "Classes/AppDelegate.h"
-#include "Classes/SharedState.h"
+#include "Classes/shell/AppDelegate.h"
+#include "Classes/shell/SharedState.h"
 #include "engine/core/Director.h"
 #include "engine/platform/HostBridge.h"
 #include "engine/platform/HostSetup.h"

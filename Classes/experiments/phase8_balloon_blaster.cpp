@@ -1,10 +1,10 @@
-#include "Classes/phase8_balloon_blaster.h"
+#include "Classes/experiments/phase8_balloon_blaster.h"
 
 #include <array>
 #include <vector>
 
-#include "Classes/CCSoundAction.h"
-#include "Classes/DesignCanvas.h"
+#include "Classes/helpers/CCSoundAction.h"
+#include "Classes/shell/DesignCanvas.h"
 #include "engine/actions/Actions.h"
 #include "engine/nodes/ParticleSystem.h"
 

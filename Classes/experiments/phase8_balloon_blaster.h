@@ -9,7 +9,7 @@
 // serves every step and moves on as each tool lands.
 #include <string>
 
-#include "Classes/ExperimentLayer.h"
+#include "Classes/lab/ExperimentLayer.h"
 #include "engine/actions/Animate.h"
 #include "engine/core/Ref.h"
 

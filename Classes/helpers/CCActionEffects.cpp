@@ -1,8 +1,8 @@
-#include "Classes/CCActionEffects.h"
+#include "Classes/helpers/CCActionEffects.h"
 
 #include <vector>
 
-#include "Classes/DesignCanvas.h"
+#include "Classes/shell/DesignCanvas.h"
 #include "engine/actions/Actions.h"
 #include "engine/core/Director.h"
 

@@ -1,4 +1,4 @@
-#include "Classes/CCSoundAction.h"
+#include "Classes/helpers/CCSoundAction.h"
 
 #include "engine/audio/Audio.h"
 

@@ -1,6 +1,6 @@
-#include "Classes/HintAnimation.h"
+#include "Classes/helpers/HintAnimation.h"
 
-#include "Classes/DesignCanvas.h"
+#include "Classes/shell/DesignCanvas.h"
 #include "engine/actions/Actions.h"
 #include "engine/core/Create.h"
 #include "engine/input/Touch.h"

@@ -1,7 +1,7 @@
-#include "Classes/LabelCoins.h"
+#include "Classes/helpers/LabelCoins.h"
 
-#include "Classes/DesignCanvas.h"
-#include "Classes/SharedState.h"
+#include "Classes/shell/DesignCanvas.h"
+#include "Classes/shell/SharedState.h"
 #include "engine/core/Create.h"
 #include "engine/input/Touch.h"
 

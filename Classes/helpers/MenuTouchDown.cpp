@@ -1,4 +1,4 @@
-#include "Classes/MenuTouchDown.h"
+#include "Classes/helpers/MenuTouchDown.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
-#include "Classes/MyEffect.h"
+#include "Classes/helpers/MyEffect.h"
 
-#include "Classes/DesignCanvas.h"
+#include "Classes/shell/DesignCanvas.h"
 #include "engine/actions/Actions.h"
 
 using namespace engine;

@@ -1,6 +1,6 @@
-#include "Classes/ParticleSetup.h"
+#include "Classes/helpers/ParticleSetup.h"
 
-#include "Classes/DesignCanvas.h"
+#include "Classes/shell/DesignCanvas.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Create.h"
 #include "engine/input/Touch.h"

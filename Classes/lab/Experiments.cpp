@@ -1,6 +1,6 @@
-#include "Classes/Experiments.h"
+#include "Classes/lab/Experiments.h"
 
-#include "Classes/phase8_balloon_blaster.h"
+#include "Classes/experiments/phase8_balloon_blaster.h"
 
 engine::Scene* experimentSceneForLevel(int level) {
     switch (level) {

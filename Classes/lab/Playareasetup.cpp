@@ -1,11 +1,11 @@
-#include "Classes/Playareasetup.h"
+#include "Classes/lab/Playareasetup.h"
 
 #include <cstdio>
 #include <utility>
 
-#include "Classes/DesignCanvas.h"
-#include "Classes/LabelCoins.h"
-#include "Classes/SharedState.h"
+#include "Classes/shell/DesignCanvas.h"
+#include "Classes/helpers/LabelCoins.h"
+#include "Classes/shell/SharedState.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Create.h"

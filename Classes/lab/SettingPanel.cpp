@@ -1,10 +1,10 @@
-#include "Classes/SettingPanel.h"
+#include "Classes/lab/SettingPanel.h"
 
 #include <utility>
 
-#include "Classes/DesignCanvas.h"
-#include "Classes/LevelScreen.h"
-#include "Classes/SharedState.h"
+#include "Classes/shell/DesignCanvas.h"
+#include "Classes/screens/LevelScreen.h"
+#include "Classes/shell/SharedState.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Create.h"

@@ -1,15 +1,15 @@
-#include "Classes/HelloWorld.h"
+#include "Classes/screens/HelloWorld.h"
 
 #include <cstdio>
 #include <iterator>
 #include <utility>
 
-#include "Classes/DesignCanvas.h"
-#include "Classes/DeviceLanguage.h"
-#include "Classes/GoogleAnalytics.h"
-#include "Classes/LanguageSelection.h"
-#include "Classes/LevelScreen.h"
-#include "Classes/demoClass.h"
+#include "Classes/shell/DesignCanvas.h"
+#include "Classes/shell/DeviceLanguage.h"
+#include "Classes/shell/GoogleAnalytics.h"
+#include "Classes/screens/LanguageSelection.h"
+#include "Classes/screens/LevelScreen.h"
+#include "Classes/shell/demoClass.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Create.h"

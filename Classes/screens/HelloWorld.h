@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Classes/SharedState.h"
+#include "Classes/shell/SharedState.h"
 #include "engine/core/Scene.h"
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/Menu.h"

@@ -1,11 +1,11 @@
-#include "Classes/LanguageSelection.h"
+#include "Classes/screens/LanguageSelection.h"
 
 #include <cstdio>
 
-#include "Classes/GoogleAnalytics.h"
-#include "Classes/HelloWorld.h"
-#include "Classes/SharedState.h"
-#include "Classes/demoClass.h"
+#include "Classes/shell/GoogleAnalytics.h"
+#include "Classes/screens/HelloWorld.h"
+#include "Classes/shell/SharedState.h"
+#include "Classes/shell/demoClass.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Create.h"
 #include "engine/core/Director.h"

@@ -1,17 +1,17 @@
-#include "Classes/LevelScreen.h"
+#include "Classes/screens/LevelScreen.h"
 
 #include <cstdio>
 #include <tuple>
 #include <utility>
 
-#include "Classes/CCActionEffects.h"
-#include "Classes/ConclusionPopup.h"
-#include "Classes/DesignCanvas.h"
-#include "Classes/GoogleAnalytics.h"
-#include "Classes/HelloWorld.h"
-#include "Classes/LanguageSelection.h"
-#include "Classes/SharedState.h"
-#include "Classes/demoClass.h"
+#include "Classes/helpers/CCActionEffects.h"
+#include "Classes/screens/ConclusionPopup.h"
+#include "Classes/shell/DesignCanvas.h"
+#include "Classes/shell/GoogleAnalytics.h"
+#include "Classes/screens/HelloWorld.h"
+#include "Classes/screens/LanguageSelection.h"
+#include "Classes/shell/SharedState.h"
+#include "Classes/shell/demoClass.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Create.h"

@@ -1,11 +1,11 @@
-#include "Classes/LevelTable.h"
+#include "Classes/screens/LevelTable.h"
 
 #include <iterator>
 
-#include "Classes/DesignCanvas.h"
-#include "Classes/Experiments.h"
-#include "Classes/LevelScreen.h"
-#include "Classes/SharedState.h"
+#include "Classes/shell/DesignCanvas.h"
+#include "Classes/lab/Experiments.h"
+#include "Classes/screens/LevelScreen.h"
+#include "Classes/shell/SharedState.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Create.h"
 #include "engine/core/Director.h"

@@ -1,8 +1,8 @@
-#include "Classes/SplashScreen.h"
+#include "Classes/screens/SplashScreen.h"
 
-#include "Classes/DesignCanvas.h"
-#include "Classes/GoogleAnalytics.h"
-#include "Classes/HelloWorld.h"
+#include "Classes/shell/DesignCanvas.h"
+#include "Classes/shell/GoogleAnalytics.h"
+#include "Classes/screens/HelloWorld.h"
 #include "engine/core/Create.h"
 #include "engine/core/Director.h"
 

@@ -1,13 +1,13 @@
-#include "Classes/AppDelegate.h"
+#include "Classes/shell/AppDelegate.h"
 
 #include <iterator>
 
-#include "Classes/DeviceLanguage.h"
-#include "Classes/GoogleAnalytics.h"
-#include "Classes/LevelTable.h"
-#include "Classes/SharedState.h"
-#include "Classes/SplashScreen.h"
-#include "Classes/demoClass.h"
+#include "Classes/shell/DeviceLanguage.h"
+#include "Classes/shell/GoogleAnalytics.h"
+#include "Classes/screens/LevelTable.h"
+#include "Classes/shell/SharedState.h"
+#include "Classes/screens/SplashScreen.h"
+#include "Classes/shell/demoClass.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Director.h"
 #include "engine/storage/UserDefaults.h"

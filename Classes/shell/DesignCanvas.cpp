@@ -1,12 +1,12 @@
-#include "Classes/DesignCanvas.h"
+#include "Classes/shell/DesignCanvas.h"
 
 #include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 
-#include "Classes/SharedState.h"
-#include "Classes/demoClass.h"
+#include "Classes/shell/SharedState.h"
+#include "Classes/shell/demoClass.h"
 #include "engine/core/Director.h"
 #include "engine/trace/Log.h"
 

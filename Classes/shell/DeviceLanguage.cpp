@@ -1,4 +1,4 @@
-#include "Classes/DeviceLanguage.h"
+#include "Classes/shell/DeviceLanguage.h"
 
 #include <iterator>
 

@@ -1,7 +1,7 @@
-#include "Classes/GameMain.h"
+#include "Classes/shell/GameMain.h"
 
-#include "Classes/AppDelegate.h"
-#include "Classes/SharedState.h"
+#include "Classes/shell/AppDelegate.h"
+#include "Classes/shell/SharedState.h"
 #include "engine/core/Director.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/storage/UserDefaults.h"

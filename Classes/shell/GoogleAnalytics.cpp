@@ -1,4 +1,4 @@
-#include "Classes/GoogleAnalytics.h"
+#include "Classes/shell/GoogleAnalytics.h"
 
 #include "engine/platform/HostBridge.h"
 

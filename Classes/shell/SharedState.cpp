@@ -1,4 +1,4 @@
-#include "Classes/SharedState.h"
+#include "Classes/shell/SharedState.h"
 
 #include "engine/storage/UserDefaults.h"
 

@@ -1,6 +1,6 @@
-#include "Classes/YevMultiLanguageString.h"
+#include "Classes/shell/YevMultiLanguageString.h"
 
-#include "Classes/SharedState.h"
+#include "Classes/shell/SharedState.h"
 #include "engine/storage/Plist.h"
 
 std::string YevMultiLanguageString(const std::string& key) {

@@ -1,9 +1,9 @@
-#include "Classes/demoClass.h"
+#include "Classes/shell/demoClass.h"
 
 #include <cmath>
 #include <string>
 
-#include "Classes/SharedState.h"
+#include "Classes/shell/SharedState.h"
 #include "engine/actions/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"

@@ -1,6 +1,6 @@
 // The game behind the desktop window and the headless driver.
-#include "Classes/DesignCanvas.h"
-#include "Classes/GameMain.h"
+#include "Classes/shell/DesignCanvas.h"
+#include "Classes/shell/GameMain.h"
 #include "engine/platform/HostBridge.h"
 #include "hosts/driver/Game.h"
 

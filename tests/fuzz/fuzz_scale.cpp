@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "Classes/DesignCanvas.h"
-#include "Classes/SharedState.h"
+#include "Classes/shell/DesignCanvas.h"
+#include "Classes/shell/SharedState.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/storage/UserDefaults.h"

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "Classes/SharedState.h"
+#include "Classes/shell/SharedState.h"
 #include "engine/core/Director.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/platform/HostBridge.h"

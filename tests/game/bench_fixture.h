@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "Classes/DesignCanvas.h"
+#include "Classes/shell/DesignCanvas.h"
 #include "GameTest.h"
 #include "engine/core/Scene.h"
 #include "engine/storage/TextureCache.h"

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "Classes/Playareasetup.h"
-#include "Classes/SettingPanel.h"
+#include "Classes/lab/Playareasetup.h"
+#include "Classes/lab/SettingPanel.h"
 #include "GamePictures.h"
 #include "bench_fixture.h"
 #include "engine/nodes/MenuItemImage.h"

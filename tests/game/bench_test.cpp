@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Classes/LabelCoins.h"
-#include "Classes/Playareasetup.h"
+#include "Classes/helpers/LabelCoins.h"
+#include "Classes/lab/Playareasetup.h"
 #include "bench_fixture.h"
 #include "engine/core/Random.h"
 

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Classes/LevelCompletedScreen.h"
-#include "Classes/LevelTable.h"
-#include "Classes/ParticleSetup.h"
-#include "Classes/Playareasetup.h"
-#include "Classes/YevMultiLanguageString.h"
+#include "Classes/screens/LevelCompletedScreen.h"
+#include "Classes/screens/LevelTable.h"
+#include "Classes/helpers/ParticleSetup.h"
+#include "Classes/lab/Playareasetup.h"
+#include "Classes/shell/YevMultiLanguageString.h"
 #include "bench_fixture.h"
 #include "engine/nodes/Label.h"
 

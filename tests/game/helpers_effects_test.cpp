@@ -4,9 +4,9 @@
 #include <functional>
 #include <vector>
 
-#include "Classes/CCActionEffects.h"
-#include "Classes/DesignCanvas.h"
-#include "Classes/MyEffect.h"
+#include "Classes/helpers/CCActionEffects.h"
+#include "Classes/shell/DesignCanvas.h"
+#include "Classes/helpers/MyEffect.h"
 #include "GameTest.h"
 #include "engine/actions/Actions.h"
 #include "engine/core/Scene.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "Classes/DesignCanvas.h"
-#include "Classes/HintAnimation.h"
+#include "Classes/shell/DesignCanvas.h"
+#include "Classes/helpers/HintAnimation.h"
 #include "GameTest.h"
 #include "engine/core/Scene.h"
 

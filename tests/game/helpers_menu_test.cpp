@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Classes/MenuTouchDown.h"
+#include "Classes/helpers/MenuTouchDown.h"
 #include "GameTest.h"
 #include "engine/core/Create.h"
 #include "engine/core/Scene.h"

@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "Classes/DesignCanvas.h"
-#include "Classes/ParticleSetup.h"
+#include "Classes/shell/DesignCanvas.h"
+#include "Classes/helpers/ParticleSetup.h"
 #include "GameTest.h"
 #include "engine/core/Scene.h"
 #include "engine/nodes/ParticleSystem.h"

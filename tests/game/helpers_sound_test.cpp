@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Classes/CCSoundAction.h"
+#include "Classes/helpers/CCSoundAction.h"
 #include "GameTest.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/Audio.h"

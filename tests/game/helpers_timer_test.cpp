@@ -3,9 +3,9 @@
 #include <cmath>
 #include <vector>
 
-#include "Classes/DesignCanvas.h"
-#include "Classes/LabelCoins.h"
-#include "Classes/SharedState.h"
+#include "Classes/shell/DesignCanvas.h"
+#include "Classes/helpers/LabelCoins.h"
+#include "Classes/shell/SharedState.h"
 #include "GameTest.h"
 #include "engine/core/Scene.h"
 

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Classes/AppDelegate.h"
-#include "Classes/DesignCanvas.h"
-#include "Classes/HelloWorld.h"
-#include "Classes/LanguageSelection.h"
-#include "Classes/LevelScreen.h"
+#include "Classes/shell/AppDelegate.h"
+#include "Classes/shell/DesignCanvas.h"
+#include "Classes/screens/HelloWorld.h"
+#include "Classes/screens/LanguageSelection.h"
+#include "Classes/screens/LevelScreen.h"
 #include "bench_fixture.h"
 
 namespace {

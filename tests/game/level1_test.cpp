@@ -5,12 +5,12 @@
 #include <functional>
 #include <map>
 
-#include "Classes/ConclusionPopup.h"
-#include "Classes/HintAnimation.h"
-#include "Classes/MenuTouchDown.h"
-#include "Classes/Playareasetup.h"
-#include "Classes/SettingPanel.h"
-#include "Classes/phase8_balloon_blaster.h"
+#include "Classes/screens/ConclusionPopup.h"
+#include "Classes/helpers/HintAnimation.h"
+#include "Classes/helpers/MenuTouchDown.h"
+#include "Classes/lab/Playareasetup.h"
+#include "Classes/lab/SettingPanel.h"
+#include "Classes/experiments/phase8_balloon_blaster.h"
 #include "skeleton_fixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "Classes/LevelScreen.h"
+#include "Classes/screens/LevelScreen.h"
 #include "GamePictures.h"
 #include "bench_fixture.h"
 #include "engine/core/Random.h"

@@ -9,10 +9,10 @@
 #include <tuple>
 #include <vector>
 
-#include "Classes/DesignCanvas.h"
-#include "Classes/LanguageSelection.h"
-#include "Classes/LevelScreen.h"
-#include "Classes/LevelTable.h"
+#include "Classes/shell/DesignCanvas.h"
+#include "Classes/screens/LanguageSelection.h"
+#include "Classes/screens/LevelScreen.h"
+#include "Classes/screens/LevelTable.h"
 #include "bench_fixture.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <set>
 
-#include "Classes/DesignCanvas.h"
-#include "Classes/HelloWorld.h"
-#include "Classes/LanguageSelection.h"
+#include "Classes/shell/DesignCanvas.h"
+#include "Classes/screens/HelloWorld.h"
+#include "Classes/screens/LanguageSelection.h"
 #include "bench_fixture.h"
 #include "engine/core/Random.h"
 #include "engine/nodes/ParticleSystem.h"

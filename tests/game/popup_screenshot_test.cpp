@@ -8,12 +8,12 @@
 #include <filesystem>
 #include <memory>
 
-#include "Classes/ConclusionPopup.h"
+#include "Classes/screens/ConclusionPopup.h"
 #include "GamePictures.h"
-#include "Classes/LevelCompletedScreen.h"
-#include "Classes/LevelTable.h"
-#include "Classes/Playareasetup.h"
-#include "Classes/YevMultiLanguageString.h"
+#include "Classes/screens/LevelCompletedScreen.h"
+#include "Classes/screens/LevelTable.h"
+#include "Classes/lab/Playareasetup.h"
+#include "Classes/shell/YevMultiLanguageString.h"
 #include "bench_fixture.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/MenuItemImage.h"

@@ -6,11 +6,11 @@
 #include <functional>
 #include <optional>
 
-#include "Classes/ConclusionPopup.h"
-#include "Classes/LevelCompletedScreen.h"
-#include "Classes/LevelTable.h"
-#include "Classes/Playareasetup.h"
-#include "Classes/YevMultiLanguageString.h"
+#include "Classes/screens/ConclusionPopup.h"
+#include "Classes/screens/LevelCompletedScreen.h"
+#include "Classes/screens/LevelTable.h"
+#include "Classes/lab/Playareasetup.h"
+#include "Classes/shell/YevMultiLanguageString.h"
 #include "bench_fixture.h"
 #include "engine/core/Create.h"
 

@@ -2,12 +2,12 @@
 // home and sound, hiding the gear, and the experiments' back key with the popup open and closed.
 #include <algorithm>
 
-#include "Classes/DesignCanvas.h"
-#include "Classes/LevelScreen.h"
-#include "Classes/MenuTouchDown.h"
-#include "Classes/Playareasetup.h"
-#include "Classes/SettingPanel.h"
-#include "Classes/demoClass.h"
+#include "Classes/shell/DesignCanvas.h"
+#include "Classes/screens/LevelScreen.h"
+#include "Classes/helpers/MenuTouchDown.h"
+#include "Classes/lab/Playareasetup.h"
+#include "Classes/lab/SettingPanel.h"
+#include "Classes/shell/demoClass.h"
 #include "bench_fixture.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Create.h"

@@ -1,11 +1,11 @@
 #include <cmath>
 
-#include "Classes/AppDelegate.h"
-#include "Classes/DesignCanvas.h"
-#include "Classes/DeviceLanguage.h"
-#include "Classes/GameMain.h"
-#include "Classes/YevMultiLanguageString.h"
-#include "Classes/demoClass.h"
+#include "Classes/shell/AppDelegate.h"
+#include "Classes/shell/DesignCanvas.h"
+#include "Classes/shell/DeviceLanguage.h"
+#include "Classes/shell/GameMain.h"
+#include "Classes/shell/YevMultiLanguageString.h"
+#include "Classes/shell/demoClass.h"
 #include "GameTest.h"
 #include "engine/core/Scene.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Classes/DesignCanvas.h"
-#include "Classes/ExperimentLayer.h"
+#include "Classes/shell/DesignCanvas.h"
+#include "Classes/lab/ExperimentLayer.h"
 #include "bench_fixture.h"
 #include "engine/core/Director.h"
 #include "engine/input/TouchDispatcher.h"

@@ -5,12 +5,12 @@
 // tall-phone shift.
 #include <algorithm>
 
-#include "Classes/ConclusionPopup.h"
-#include "Classes/HintAnimation.h"
-#include "Classes/MenuTouchDown.h"
-#include "Classes/ParticleSetup.h"
-#include "Classes/Playareasetup.h"
-#include "Classes/SettingPanel.h"
+#include "Classes/screens/ConclusionPopup.h"
+#include "Classes/helpers/HintAnimation.h"
+#include "Classes/helpers/MenuTouchDown.h"
+#include "Classes/helpers/ParticleSetup.h"
+#include "Classes/lab/Playareasetup.h"
+#include "Classes/lab/SettingPanel.h"
 #include "engine/actions/Actions.h"
 #include "skeleton_fixture.h"
 

@@ -23,8 +23,8 @@
 #include <thread>
 #include <vector>
 
-#include "Classes/DesignCanvas.h"
-#include "Classes/GameMain.h"
+#include "Classes/shell/DesignCanvas.h"
+#include "Classes/shell/GameMain.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Director.h"
 #include "engine/input/TouchDispatcher.h"
