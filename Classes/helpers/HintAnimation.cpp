@@ -24,7 +24,8 @@ bool HintAnimation::init() {
     if (!Layer::init()) return false;
     setTouchEnabled(true);
     hand_ = Sprite::create(kHandImage);
-    hand_->setScale(DesignCanvas::meanScale());
+    handScaleX_ = handScaleY_ = DesignCanvas::meanScale();
+    hand_->setScale(handScaleX_, handScaleY_);
     hand_->setPosition(kIdleHandPoint);
     hand_->setVisible(false);
     addChild(hand_, kHandZ);
@@ -33,6 +34,8 @@ bool HintAnimation::init() {
 
 void HintAnimation::prepareHand() {
     hand_->stopAllActions();
+    // A delayed blink interrupted before its delay ran out left the hand at scale 0.
+    hand_->setScale(handScaleX_, handScaleY_);
     hand_->setRotation(float(handAngle_));
     hand_->setOpacity(255);
 }
@@ -68,11 +71,13 @@ void HintAnimation::BlinkHint(Vec2 point) {
 }
 
 void HintAnimation::BlinkHint(Vec2 point, float delay) {
-    // Scale 0 keeps the blinking hand unseen until the delay has passed.
-    hand_->setScale(0);
+    // Scale 0 keeps the blinking hand unseen until the delay has passed; from then on the hand
+    // keeps the design scale.
     prepareHand();
-    hand_->runAction(Sequence::create(DelayTime::create(delay),
-                                      ScaleTo::create(0, DesignCanvas::sx(), DesignCanvas::sy())));
+    handScaleX_ = DesignCanvas::sx();
+    handScaleY_ = DesignCanvas::sy();
+    hand_->setScale(0);
+    hand_->runAction(Sequence::create(DelayTime::create(delay), ScaleTo::create(0, handScaleX_, handScaleY_)));
     hand_->setVisible(true);
     hand_->setPosition(point);
     runBlink();

@@ -47,5 +47,7 @@ private:
 
     engine::Sprite* hand_ = nullptr;
     int handAngle_ = 0;  // rotation every hint starts with; nothing changes it
+    // The scale every hint starts from: the mean scale, the design scale after a delayed blink.
+    float handScaleX_ = 1, handScaleY_ = 1;
     engine::Vec2 touchPoint_;
 };

@@ -35,7 +35,9 @@ bool MenuTouchDown::onTouchBegan(Touch* touch) {
     state_ = State::TrackingTouch;
     select(item.get());
     // Fires on touch-down; the callback may hide, disable or remove this menu.
+    activeTouchId_ = touch->getID();
     item->activate();
+    activeTouchId_ = -1;
     return true;
 }
 

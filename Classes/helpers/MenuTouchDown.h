@@ -36,6 +36,9 @@ public:
     // Last touch location and where the tracked touch began, in GL coordinates.
     engine::Vec2 touchPoint() const { return touchPoint_; }
     engine::Vec2 startPoint() const { return startPoint_; }
+    // The id of the touch whose touch-down is firing a button right now (inside the button's
+    // callback), else -1: lets a picked tool know which finger carries it.
+    static int activeTouchId() { return activeTouchId_; }
 
 protected:
     MenuTouchDown() = default;
@@ -46,4 +49,5 @@ private:
     void reportInvalidState(const char* phase, const char* handler, int line) const;
 
     engine::Vec2 touchPoint_, startPoint_;
+    static inline int activeTouchId_ = -1;
 };

@@ -36,43 +36,92 @@ namespace engine {
 class FiniteTimeAction;
 }
 
-// The two scales a tool's button and sprite are shown at.
+// The two scales a tool's button, sprite or target is shown at.
 enum class ToolScale {
     Design,  // (sx, sy)
     Mean,    // (sx + sy) / 2 on both axes
+};
+
+// A scale as data: k x (sx, sy), or k x the mean scale on both axes. A bare ToolScale is k = 1.
+struct ScaleSpec {
+    ToolScale kind = ToolScale::Design;
+    float k = 1;
+    constexpr ScaleSpec(ToolScale how = ToolScale::Design, float factor = 1) : kind(how), k(factor) {}  // NOLINT
+    float x() const;  // window scale on each axis
+    float y() const;
+};
+
+// The pop when a tool is picked: 0.1 s to squash x (sx, sy), 0.1 s to stretch x (sx, sy), then
+// 0.1 s to the tool's resting scale.
+struct PopSpec {
+    engine::Vec2 squash{1.1f, 0.9f};
+    engine::Vec2 stretch{0.9f, 1.1f};
 };
 
 // One row of an experiment's tools table.
 struct ToolRow {
     const char* buttonImage;   // normal and selected image of the tool button
     engine::Vec2 rest;         // where the button stands on the panel
-    ToolScale buttonScale;     // of the button item
+    ScaleSpec buttonScale;     // of the button item
     const char* carriedImage;  // the tool sprite
-    ToolScale carriedScale;    // the scale the pop ends at
+    ScaleSpec carriedScale;    // the scale the pop ends at
     const char* pickSound;     // played when the tool is picked up
+    PopSpec pop = {};
+};
+
+// A sprite carried along with a tool (a bowl's shadow, the lighter's flame, a drop probe):
+// shown, moved, returned and parked with the tool sprite, `offset` design units from it.
+struct Companion {
+    engine::Sprite* sprite = nullptr;
+    engine::Vec2 offset;
 };
 
 // One tool while the experiment runs.
 struct Tool {
     const ToolRow* row = nullptr;  // its line in the tools table
     engine::MenuItemImage* button = nullptr;
-    MenuTouchDown* menu = nullptr;  // a child of the bench
+    // Further image buttons of the same tool (addToolButton): in the same menu, with the tool's
+    // tap callback, shown, hidden, enabled and disabled with it.
+    std::vector<engine::MenuItemImage*> extraButtons;
+    MenuTouchDown* menu = nullptr;  // a child of the bench; null for a tool without a button
+    // A tool without a button (addStandTool): the object standing for it on a tool stand, picked
+    // by touching it; hidden while the tool is carried, shown again when it comes back.
+    engine::Node* standObject = nullptr;
     engine::Sprite* sprite = nullptr;
+    std::vector<Companion> companions;
     bool picked = false;  // being dragged
     bool placed = false;  // reached its target; its button is parked for good
+    // Shown by pickLater: the sprite waits where it was shown until a touch on it carries it.
+    bool awaitingTouch = false;
+    // The finger that carries the tool (-1: not known yet, the next touch-down claims it). Only
+    // that finger moves, drops or returns it.
+    int finger = -1;
 
-    // Where the tool appears when picked and flies back to when released; none: wherever its
-    // button is at that moment.
+    // Where the tool appears when picked; none: wherever its button is at that moment.
     std::optional<engine::Vec2> pickPoint;
+    // Where a released tool flies back to; none: the pick point.
+    std::optional<engine::Vec2> returnPoint;
+    // How long that flight lasts; none: the experiment's return time.
+    std::optional<float> returnTime;
     // The sprite follows the finger at touch + offset.
     engine::Vec2 carryOffset;
     // The drop target this tool is tested against; null: the experiment's shared one.
     engine::Sprite* target = nullptr;
+    // The node whose box the drop test uses; null: the tool sprite (a companion may serve).
+    engine::Node* probe = nullptr;
     // Tools whose buttons BTN_Disble leaves enabled (their guards keep them in turn).
     bool staysEnabled = false;
 
+    // The release path. keepOnRelease: when it says so, a release leaves the tool carried where
+    // it is (the next drag goes on with it). onReturn: runs as the flight back starts.
+    std::function<bool()> keepOnRelease;
+    std::function<void()> onReturn;
+
     // The experiment's methods for this tool.
     std::function<void()> action, openAnimation, closeAnimation;
+
+    // The stand object or, failing that, the button: what shows the tool on the panel.
+    engine::Node* panelNode() const;
 };
 
 // A spoken line or sound as a timed part of a sequence.
@@ -112,17 +161,22 @@ public:
     // 1 s linear move of a menu / a sprite to a design point.
     void Applyaction(engine::Vec2 point, engine::Node* menu);
     void Applyaction_Button(engine::Vec2 point, engine::Node* sprite);
-    // Returns every carried tool; the touches-ended handler calls it.
+    // Returns every carried tool, whichever finger holds it (a step's success may call it).
     void Reset_Flag();
 
     // --- completion ----------------------------------------------------------------------------
-    // Hides the settings panel and lays the conclusion popup over the experiment.
+    // Closes a settings popup left open, hides the settings panel and lays the conclusion popup
+    // over the experiment.
     void Take_Photo();
+    // The host's promotion popup hidden, the flag cleared, the settings popup closed.
+    void closeSettingsPopup();
 
     // --- touch frame and back key --------------------------------------------------------------
-    // Each records the first touch in the layer's space. Moved carries the tool and runs the drop
-    // test; ended (and cancelled, so a lost finger cannot leave a tool hanging) returns it.
-    // Experiments that react to taps or gestures override these and call them first.
+    // Each records the first touch in the layer's space. Began claims a tool picked on this touch
+    // for its finger, carries a tool shown by pickLater, and picks a tool without a button by its
+    // stand object. Moved carries each tool with its own finger and runs the drop test; ended
+    // (and cancelled, so a lost finger cannot leave a tool hanging) returns the tools whose finger
+    // lifted. Experiments that react to taps or gestures override these and call them first.
     void touchesBegan(const std::vector<engine::Touch*>& touches) override;
     void touchesMoved(const std::vector<engine::Touch*>& touches) override;
     void touchesEnded(const std::vector<engine::Touch*>& touches) override;
@@ -140,6 +194,15 @@ public:
     engine::Vec2 targetSpot() const;
     engine::Vec2 touchPoint() const { return touchPoint_; }
     const std::vector<Tool*>& tools() const { return tools_; }
+    // The drop target of `tool`: its own, else the shared one.
+    engine::Sprite* targetOf(const Tool& tool) const { return tool.target ? tool.target : dropTarget_; }
+
+    // --- hit tests -----------------------------------------------------------------------------
+    // The box of a node in window points (world space), whatever its parent.
+    static engine::Rect worldBox(const engine::Node* node);
+    // The last touch (in window points) inside a node's box / inside a design rectangle.
+    bool touchInside(const engine::Node* node) const;
+    bool touchInDesignRect(engine::Rect designRect) const;
 
 protected:
     ExperimentLayer() = default;
@@ -187,14 +250,37 @@ protected:
     }
     Tool& addTool(Tool& tool, const ToolRow& row, std::function<void()> action,
                   std::function<void()> openAnimation, std::function<void()> closeAnimation);
-    // The button rises to its rest position.
+    // A tool without a button: `standObject` (already on a stand) stands for it. A touch-down
+    // on it runs `action` (the guard, then pick); while carried it is hidden, and it shows again
+    // when the tool comes back or is placed elsewhere. It joins the panel order like addTool.
+    template <class E>
+    Tool& addStandTool(Tool& tool, const ToolRow& row, engine::Node* standObject, void (E::*action)(),
+                       std::type_identity_t<void (E::*)()> closeAnimation) {
+        E* self = static_cast<E*>(this);
+        return addStandTool(tool, row, standObject, [self, action] { (self->*action)(); },
+                            [self, closeAnimation] { (self->*closeAnimation)(); });
+    }
+    Tool& addStandTool(Tool& tool, const ToolRow& row, engine::Node* standObject, std::function<void()> action,
+                       std::function<void()> closeAnimation);
+    // One more image button of `tool`, `offset` design units from its main button, in its menu.
+    engine::MenuItemImage* addToolButton(Tool& tool, const char* image, engine::Vec2 offset, ScaleSpec scale);
+    // The tool's button made again on `parent` at `z`, where its menu stands now; the old one
+    // goes. (Its touch order then follows the new parent.)
+    void recreateToolButton(Tool& tool, engine::Node* parent, int z);
+    // The button (or stand object) rises to its rest position.
     void raiseTool(Tool& tool);
+    // Any node waits below the window at (X, -Y) and rises to the design point (X, Y) in 1 s.
+    void raise(engine::Node* node, engine::Vec2 rest);
     // The tool stand `index` (0-4) drops below the window and rises back.
     void raiseToolStand(int index);
-    // The tool's sprite, parked and visible, at design scale, added at `z`.
-    void addToolSprite(Tool& tool, int z);
-    // The shared drop target: invisible "hidden.png" at `spot`.
-    engine::Sprite* addDropTarget(engine::Vec2 spot, ToolScale scale, int z);
+    // The tool's sprite, parked and visible, at design scale, added to `parent` (the layer when
+    // null) at `z`.
+    void addToolSprite(Tool& tool, int z, engine::Node* parent = nullptr);
+    // A companion carried with `tool`: `image`, parked, at `scale`, added beside the tool sprite.
+    engine::Sprite* addCompanion(Tool& tool, const char* image, engine::Vec2 offset, int z,
+                                 ScaleSpec scale = ToolScale::Design);
+    // A drop target: invisible "hidden.png" at `spot`; the first one made is the shared target.
+    engine::Sprite* addDropTarget(engine::Vec2 spot, ScaleSpec scale, int z, engine::Node* parent = nullptr);
     // A sprite at a design point, design scale, added to `parent` (the layer when null) at `z`.
     engine::Sprite* addObject(const char* image, engine::Vec2 spot, int z, engine::Node* parent = nullptr);
 
@@ -202,6 +288,8 @@ protected:
     // Pick-up after the experiment's guard passed: pick sound, picked flag, the tool's opening
     // animation, hint hidden, sprite shown at the pick point, pop.
     void pick(Tool& tool);
+    // The same, but the tool is only shown: it is carried from the next touch-down on its sprite.
+    void pickLater(Tool& tool);
     // The common opening animation: BTN_Disble, this tool's menu hidden.
     void openTool(Tool& tool);
     // Success bookkeeping: picked cleared, placed set, the button parked for good.
@@ -210,11 +298,19 @@ protected:
     void snapOntoTarget(Tool& tool, float k);
     // The common start of every close: BTN_Enable, the tool's menu shown, hint hidden.
     void closeTool(Tool& tool);
+    // A release of the carried tool away from its target: unless keepOnRelease says otherwise,
+    // onReturn, then the flight back to the return point, hide, park, close. Experiments whose
+    // return is a sequence of their own override it.
+    virtual void returnTool(Tool& tool);
+    // Puts the tool sprite (and its companions) at a point of the layer's space.
+    void placeCarried(Tool& tool, engine::Vec2 layerPoint);
 
     // --- drop target and hints -----------------------------------------------------------------
     void moveTarget(engine::Vec2 spot);
+    void moveTarget(const Tool& tool, engine::Vec2 spot);  // the tool's own target
     // The hand slides from `from` to the drop target (or to `to`) after `delay`.
     void hintToTarget(engine::Vec2 from, float delay = kHintDelay);
+    void hintToTarget(const Tool& tool, engine::Vec2 from, float delay = kHintDelay);  // its own target
     void hintTo(engine::Vec2 from, engine::Vec2 to, float delay = kHintDelay);
     // Passes of every hint: 1000 in most experiments, -1 (practically endless) in some.
     void setHintPasses(int passes) { hintPasses_ = passes; }
@@ -222,14 +318,19 @@ protected:
     void setReturnTime(float seconds) { returnTime_ = seconds; }
 
     // --- sounds and timing ---------------------------------------------------------------------
-    // Spoken lines one after the other, run on the layer (each lasts its seconds).
-    void say(std::initializer_list<Line> lines);
+    // Spoken lines one after the other (each lasts its seconds), run on `on` (the layer when
+    // null), then `then` if given (Touch_Enable, BTN_Enable after the voices). Stopping that
+    // node's actions cuts them.
+    void say(std::initializer_list<Line> lines, std::function<void()> then = {}, engine::Node* on = nullptr);
     // One line after a pause.
-    void sayAfter(float delay, Line line);
-    static void playEffect(const char* file);
+    void sayAfter(float delay, Line line, engine::Node* on = nullptr);
+    // A sound effect now; the id stops it later (a looping pour).
+    static unsigned playEffect(const char* file, bool loop = false);
+    static void stopEffect(unsigned id);
     // A pop burst at a design point after `delay`.
     void popBurst(engine::Vec2 spot, float delay);
     void popBurstAtTarget(float delay);
+    void popBurstAtTarget(const Tool& tool, float delay);  // at the tool's own target
     // delay, show, then `then` (if any): how placed objects appear.
     static engine::FiniteTimeAction* showAfter(float delay, std::function<void()> then = {});
 
@@ -246,14 +347,28 @@ protected:
     SettingPanel* settings_ = nullptr;
     engine::Sprite* dropTarget_ = nullptr;
 
-private:
+    // The touch frame: the first touch of the set, in the layer's space, as the touch point.
+    // Experiments that override the touch handlers call it (or the skeleton's handler) first.
     void recordTouch(const std::vector<engine::Touch*>& touches);
-    void returnTool(Tool& tool);
-    engine::Vec2 pickPointOf(const Tool& tool) const;  // window points
-    static float restScaleX(ToolScale s);
-    static float restScaleY(ToolScale s);
+    // Window points in the layer's space of where the tool is picked / returns to.
+    engine::Vec2 pickPointOf(const Tool& tool) const;
+    engine::Vec2 returnPointOf(const Tool& tool) const;
+
+    // The returns of touches ended / cancelled: each carried tool whose finger is in the set.
+    void releaseCarried(const std::vector<engine::Touch*>& touches);
+
+private:
+    // The touch of `tool`'s finger in this set, or null.
+    static const engine::Touch* carrierTouch(const Tool& tool, const std::vector<engine::Touch*>& touches);
+    Tool& registerTool(Tool& tool, const ToolRow& row, std::function<void()> action,
+                       std::function<void()> openAnimation, std::function<void()> closeAnimation);
+    void makeToolMenu(Tool& tool, engine::Node* parent, int z, engine::Vec2 at);
+    // Layer space <-> a node's parent space.
+    engine::Vec2 toLayer(const engine::Node* node) const;
+    void putAt(engine::Node* node, engine::Vec2 layerPoint) const;
 
     std::vector<Tool*> tools_;  // panel order
+    int beganTouchId_ = -1;     // the touch-down being served while a stand object is picked
     int hintPasses_ = 1000;
     float returnTime_ = kDefaultReturnTime;
 };

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "Classes/helpers/FrameNames.h"
 #include "Classes/shell/DesignCanvas.h"
 #include "Classes/helpers/LabelCoins.h"
 #include "Classes/shell/SharedState.h"
@@ -43,17 +44,6 @@ constexpr const char* kBubbleFormat = "Pink_Cemical_Left_Animation_%d.png";
 
 // Above everything the bench holds: the counter's own sprite sits far outside the window.
 constexpr int kPlayTimeZ = 1215752192;
-
-std::vector<std::string> frameNames(const char* format, int count) {
-    std::vector<std::string> names;
-    names.reserve(count);
-    char name[128];
-    for (int i = 1; i <= count; ++i) {
-        std::snprintf(name, sizeof name, format, i);
-        names.emplace_back(name);
-    }
-    return names;
-}
 
 // 2 to 4 s, from one fresh 32-bit draw.
 float drawBubblePause() {
@@ -160,7 +150,7 @@ void Playareasetup::addLamp(Lamp& lamp, engine::Vec2 stand, engine::Vec2 bulb, c
 }
 
 void Playareasetup::animateForever(engine::Sprite* sprite, const char* frameFormat, int frames, float perFrame) {
-    sprite->runAction(engine::RepeatForever::create(engine::Animate::create(frameNames(frameFormat, frames), perFrame)));
+    sprite->runAction(engine::RepeatForever::create(engine::Animate::create(frameNames(frameFormat, 1, frames), perFrame)));
 }
 
 void Playareasetup::addBubblingChemical(int side, engine::Vec2 design, Side edge) {
@@ -169,7 +159,7 @@ void Playareasetup::addBubblingChemical(int side, engine::Vec2 design, Side edge
     // then drift apart.
     const float pause = drawBubblePause();
     chemical->runAction(engine::RepeatForever::create(
-        engine::Sequence::create(engine::Animate::create(frameNames(kBubbleFormat, kBubbleFrames), kBubbleFrame),
+        engine::Sequence::create(engine::Animate::create(frameNames(kBubbleFormat, 1, kBubbleFrames), kBubbleFrame),
                                  engine::DelayTime::create(pause))));
     chemicals_[side] = chemical;
     bubblePauses_[side] = pause;

@@ -356,8 +356,13 @@ TEST_F(Skeleton, ButtonsOutOfTurnDoNothing) {
     EXPECT_TRUE(effectsFrom(carrying).empty());
     EXPECT_TRUE(e_->bottle.picked);
     EXPECT_FALSE(e_->balloon.picked || e_->pump.picked);
+    // Other fingers lifting or lost leave the bottle with the finger that carries it.
     for (int id : {1, 2, 3}) engine::TouchDispatcher::instance().cancelTouches({id});
     frames(20);
+    EXPECT_TRUE(e_->bottle.picked);
+    release({850, 300}, 0);
+    frames(20);
+    EXPECT_FALSE(e_->bottle.picked);
 
     // A placed tool's button is gone for good.
     place(e_->bottle);
