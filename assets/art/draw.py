@@ -1037,6 +1037,16 @@ class Canvas:
         self.add('<path d="%s" fill="%s" opacity="%s"/>' % (d, color, f(opacity)))
 
 
+def anchored_image(w, h, draw, ax=0.5, ay=0.5):
+    """SVG text of a w x h canvas on which draw(canvas) paints an object laid out round the
+    sprite's anchor (ax, ay) (Canvas.around)."""
+    canvas = Canvas(w, h)
+    canvas.around(ax, ay)
+    draw(canvas)
+    canvas.end()
+    return canvas.text()
+
+
 def balloon_d(rx, ry, up=False):
     """Teardrop body of Canvas.balloon, centre at the origin, narrow end (knot side) pointing +y
     (or -y when up)."""
@@ -1117,15 +1127,23 @@ def on_stand(w, rest_y, draw, ext, center=TOOL_PLATE_Y, scale=1.0, pad=6, min_h=
     mid = (rest_y - center)                      # canvas y of the plate's centre, from the middle
     half = scale * (bottom - top) / 2.0
     h = max(min_h, 2 * math.ceil(max(abs(mid - half), abs(mid + half)) + pad))
-    canvas = Canvas(w, h)
-    canvas.around()
     dy = mid - scale * (top + bottom) / 2.0
-    canvas.group('translate(0 %s) scale(%s)' % (f(dy), f(scale)))
-    draw(canvas)
-    canvas.end()
-    canvas.end()
-    return canvas.text()
 
+    def centred(canvas):
+        canvas.group('translate(0 %s) scale(%s)' % (f(dy), f(scale)))
+        draw(canvas)
+        canvas.end()
+    return anchored_image(w, h, centred)
+
+
+
+def balloon_on_stand(w, rest_y, cy, rx, ry, colour, ext, scale=1.0, knot_dy=1):
+    """A tool button of a blown-up balloon (body centred at canvas y cy round the middle, its
+    knot tied off by a small band) standing on its tool stand; the rest as on_stand."""
+    def draw(canvas):
+        kx, ky = canvas.balloon(0, cy, rx, ry, colour)
+        canvas.shape(Shape.ellipse(kx, ky + knot_dy, 7, 3), towards_outline(colour, 0.2), sw=2, hl=False)
+    return on_stand(w, rest_y, draw, ext, scale=scale)
 
 # --- measuring text ------------------------------------------------------------------------------
 _FONTS = {}

@@ -1,4 +1,6 @@
-"""Balloon blaster: the pipe run, the balls, the pulley glass, the see-saw with
+"""Level 1, `phase8_balloon_blaster`: its artwork.
+
+Balloon blaster: the pipe run, the balls, the pulley glass, the see-saw with
 its screw and the hanging balloon, and the seven tool buttons.
 
 The run is laid out in design coordinates along the ball's path: the second
@@ -10,9 +12,9 @@ into the see-saw's cup and the screw on the far end rises into the balloon.
 
 import math
 
-from draw import (Canvas, Shape, OUTLINE, SKY, YELLOW, CORAL, TANGERINE, MINT, GRAPE, CREAM, WOOD,
-                  DARK_WOOD, STEEL, DARK_STEEL, GLASS, f, lighter, towards_outline,
-                  outline_width_fine, on_stand)
+from draw import (Canvas, Shape, anchored_image, f, lighter, on_stand, outline_width_fine,
+                  towards_outline, OUTLINE, SKY, YELLOW, CORAL, TANGERINE, MINT, GRAPE, CREAM,
+                  WOOD, DARK_WOOD, STEEL, DARK_STEEL, GLASS)
 
 BALL_R = 15            # rolling ball radius (design px)
 TUBE_R = 23            # small pipe, outer radius
@@ -141,11 +143,7 @@ def big_pipe(svg, layer, sw=3.5):
 
 
 def big_pipe_image(layer):
-    svg = Canvas(*BIG_CANVAS)
-    svg.around()
-    big_pipe(svg, layer)
-    svg.end()
-    return svg.text()
+    return anchored_image(*BIG_CANVAS, lambda svg: big_pipe(svg, layer))
 
 
 def ball(svg, cx, cy, r, sw=None):
@@ -161,11 +159,7 @@ def ball(svg, cx, cy, r, sw=None):
 
 
 def ball_in_use():
-    svg = Canvas(2 * BALL_R + 8, 2 * BALL_R + 8)
-    svg.around()
-    ball(svg, 0, 0, BALL_R)
-    svg.end()
-    return svg.text()
+    return anchored_image(2 * BALL_R + 8, 2 * BALL_R + 8, lambda svg: ball(svg, 0, 0, BALL_R))
 
 
 # ------------------------------------------------------------- pulley glass
@@ -261,11 +255,8 @@ ROLLER_FRAMES = [  # sink, ball inside, rope slack, wheel turn
 
 def glass_roller(k):
     sink, with_ball, slack, turn = ROLLER_FRAMES[k]
-    svg = Canvas(*ROLLER_CANVAS)
-    svg.around()
-    pulley(svg, k, sink=sink, with_ball=with_ball, slack=slack, turn=turn)
-    svg.end()
-    return svg.text()
+    return anchored_image(*ROLLER_CANVAS, lambda svg: pulley(svg, k, sink=sink, with_ball=with_ball,
+                                                             slack=slack, turn=turn))
 
 
 # ---------------------------------------------------------------- see-saw
@@ -317,11 +308,7 @@ def screw(svg, x, tip, head, sw=3.0, w=13.0):
 
 
 def seesaw_image():
-    svg = Canvas(*SEESAW_CANVAS)
-    svg.around()
-    plank(svg)
-    svg.end()
-    return svg.text()
+    return anchored_image(*SEESAW_CANVAS, plank)
 
 
 def screw_image():

@@ -1,4 +1,6 @@
-"""Popping balloons with a laser: the glasses of water and balloons (on the
+"""Level 2, `phase10_PoppingBalloons`: its artwork.
+
+Popping balloons with a laser: the glasses of water and balloons (on the
 stands and in use), the laser, the magnifying lens, the blue beam before and
 after the lens, the light spot and the two flares.
 
@@ -9,8 +11,9 @@ balloon's middle at the beam's height (y 517).  The laser's right end is at
 (783, 519) on a small stand whose foot is at (783, 405).
 """
 
-from draw import (Canvas, Shape, OUTLINE, DEEP_SKY, YELLOW, TANGERINE, LEAF, GRAPE, WOOD,
-                  DARK_WOOD, STEEL, GLASS, WATER, f, lighter, towards_outline, on_stand)
+from draw import (Canvas, Shape, anchored_image, balloon_on_stand, f, lighter, on_stand,
+                  towards_outline, OUTLINE, DEEP_SKY, YELLOW, TANGERINE, LEAF, GRAPE, WOOD,
+                  DARK_WOOD, STEEL, GLASS, WATER)
 
 BALLOON = TANGERINE
 BEAM = '#3a6bff'
@@ -78,10 +81,7 @@ def glass_on_belt():
 
 
 def balloon_on_belt():
-    def draw(svg):
-        kx, ky = svg.balloon(0, -62, 44, 50, BALLOON)
-        svg.shape(Shape.ellipse(kx, ky + 1, 7, 3), towards_outline(BALLOON, 0.2), sw=2, hl=False)
-    return on_stand(120, 200, draw, (-112, -2), scale=1.1)
+    return balloon_on_stand(120, 200, -62, 44, 50, BALLOON, (-112, -2), scale=1.1)
 
 
 # ------------------------------------------------------------------ laser
@@ -179,11 +179,7 @@ def beam_before():
     lx, ly, r = LENS
     nozzle = 1009.0 - LASER_W - 10
     w = int(2 * (nozzle - 523) + 20)
-    svg = Canvas(w, 110)
-    svg.around(0.5, 0.0)
-    beam(svg, lx - 523 + r - 8, nozzle - 523, 441 - ly)
-    svg.end()
-    return svg.text()
+    return anchored_image(w, 110, lambda svg: beam(svg, lx - 523 + r - 8, nozzle - 523, 441 - ly), 0.5, 0.0)
 
 
 AFTER_W = int(2 * (LENS[0] - 536))     # its right end at the lens's centre
@@ -191,11 +187,7 @@ AFTER_W = int(2 * (LENS[0] - 536))     # its right end at the lens's centre
 
 def beam_after():
     # centre (536, 517); the bar is revealed from its right end, at the lens
-    svg = Canvas(AFTER_W, 40)
-    svg.around()
-    beam(svg, -AFTER_W / 2, AFTER_W / 2, 0, core=6, glow=22)
-    svg.end()
-    return svg.text()
+    return anchored_image(AFTER_W, 40, lambda svg: beam(svg, -AFTER_W / 2, AFTER_W / 2, 0, core=6, glow=22))
 
 
 def light_spot():
@@ -219,11 +211,7 @@ def flare(svg, x, y, r, rays=8):
 
 
 def flare_balloon():
-    svg = Canvas(130, 200)
-    svg.around()
-    flare(svg, 0, 470 - BEAM_Y, 46)
-    svg.end()
-    return svg.text()
+    return anchored_image(130, 200, lambda svg: flare(svg, 0, 470 - BEAM_Y, 46))
 
 
 def flare_lens():

@@ -1,4 +1,6 @@
-"""Balloon inflated by baking soda and vinegar (most of it shared with the caustic soda
+"""Level 3, `phase3_balloon_Inflate`: its artwork.
+
+Balloon inflated by baking soda and vinegar (most of it shared with the caustic soda
 experiment): the bottle with its liquids, foam and bubbles, the balloon stages on its neck, the
 vinegar bottle, the baking soda cup, the pour streams and the shake arrows."""
 

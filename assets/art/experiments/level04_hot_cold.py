@@ -1,4 +1,6 @@
-"""Bottle balloon in hot and cold water: the glass bowl (button, and the big placed bowl in back,
+"""Level 4, `phase4_ballon_in_hotcold_water`: its artwork.
+
+Bottle balloon in hot and cold water: the glass bowl (button, and the big placed bowl in back,
 front and shadow layers), the hot and cold symbols, the two steam animations, the bottle and the
 balloon stages on its neck."""
 

@@ -1,4 +1,6 @@
-"""Balloon filled with gas from caustic soda and aluminium powder: the caustic soda jar and
+"""Level 5, `phase5_Flying_balloon`: its artwork.
+
+Balloon filled with gas from caustic soda and aluminium powder: the caustic soda jar and
 spoon, the aluminium powder tin and scoop, the water jug pouring, the pour streams and the big
 balloon tied with a rubber band. The bottle and the balloon stages come from level03_vinegar.py."""
 

@@ -1,4 +1,6 @@
-"""Balloon on a bed of nails: the bed, the single nail, the balloon and their
+"""Level 6, `Phase6_Baloon_onNailBed`: its artwork.
+
+Balloon on a bed of nails: the bed, the single nail, the balloon and their
 tool buttons.
 
 The bed is placed at (348, 409) and the balloon laid on it at (448, 559), so
@@ -7,8 +9,8 @@ the balloon at (741, 525).  The balloon is nearly round and centred in a
 square canvas so that it turns about its middle while it rolls.
 """
 
-from draw import (Canvas, Shape, OUTLINE, PINK, WOOD, DARK_WOOD, STEEL, f, lighter,
-                  towards_outline, on_stand)
+from draw import (Shape, anchored_image, balloon_on_stand, f, lighter, on_stand, towards_outline,
+                  OUTLINE, PINK, WOOD, DARK_WOOD, STEEL)
 
 BALLOON = PINK
 BALLOON_RX, BALLOON_RY = 70.0, 76.0
@@ -68,11 +70,7 @@ def bed(svg, x0, x1, top, depth, front_h, nail_h, rows=3, spacing=22.0, sw=3.5):
 
 def bed_image():
     # local to (348, 409): nail tips reach up to about 480, the foot rests at 347
-    svg = Canvas(380, 190)
-    svg.around()
-    bed(svg, -172, 172, -24, 30, 56, 62)
-    svg.end()
-    return svg.text()
+    return anchored_image(380, 190, lambda svg: bed(svg, -172, 172, -24, 30, 56, 62))
 
 
 def single_nail(svg, base_y, tip_y, sw=3.5, block_w=86):
@@ -86,20 +84,12 @@ def single_nail(svg, base_y, tip_y, sw=3.5, block_w=86):
 
 def single_nail_image():
     # local to (748, 389); the tip stands just under a balloon resting at (741, 525)
-    svg = Canvas(110, 150)
-    svg.around()
-    single_nail(svg, 66, -60)
-    svg.end()
-    return svg.text()
+    return anchored_image(110, 150, lambda svg: single_nail(svg, 66, -60))
 
 
 def balloon_image():
     s = 2 * BALLOON_RY + 36
-    svg = Canvas(s, s)
-    svg.around()
-    svg.balloon(0, 0, BALLOON_RX, BALLOON_RY, BALLOON)
-    svg.end()
-    return svg.text()
+    return anchored_image(s, s, lambda svg: svg.balloon(0, 0, BALLOON_RX, BALLOON_RY, BALLOON))
 
 
 def btn_bed():
@@ -117,10 +107,7 @@ def btn_single():
 
 
 def btn_balloon():
-    def draw(svg):
-        kx, ky = svg.balloon(0, -66, 48, 52, BALLOON)
-        svg.shape(Shape.ellipse(kx, ky + 2, 7, 3), towards_outline(BALLOON, 0.2), sw=2, hl=False)
-    return on_stand(130, 184, draw, (-118, -2), scale=1.1)
+    return balloon_on_stand(130, 184, -66, 48, 52, BALLOON, (-118, -2), scale=1.1, knot_dy=2)
 
 
 def images():

@@ -1,4 +1,6 @@
-"""Balloon and jar: the jar, the balloon on its mouth (sitting, then drawn in),
+"""Level 7, `phase7_ballon_air_pressure_experiment`: its artwork.
+
+Balloon and jar: the jar, the balloon on its mouth (sitting, then drawn in),
 the pliers with the string, the lighter and the two flames, the burnt string
 in the jar, and the tool buttons.
 
@@ -9,8 +11,9 @@ its top at (757, 572), and the string flame at (713, 525) burns on its
 loose end (see thread_in_pliers).
 """
 
-from draw import (Canvas, Shape, OUTLINE, SKY, DEEP_SKY, CORAL, GRAPE, CREAM, DARK_WOOD, STEEL,
-                  DARK_STEEL, GLASS, FLAME_EDGE, f, lighter, towards_outline, on_stand)
+from draw import (Canvas, Shape, anchored_image, balloon_on_stand, f, on_stand, towards_outline,
+                  OUTLINE, SKY, DEEP_SKY, CORAL, GRAPE, CREAM, DARK_WOOD, STEEL, DARK_STEEL, GLASS,
+                  FLAME_EDGE)
 
 BALLOON = GRAPE
 
@@ -57,11 +60,7 @@ def jar(svg, w=JAR_W, mw=JAR_MOUTH_W, mouth=JAR_MOUTH, floor=JAR_FLOOR, sw=4.0, 
 
 
 def jar_image():
-    svg = Canvas(*JAR_CANVAS)
-    svg.around()
-    jar(svg)
-    svg.end()
-    return svg.text()
+    return anchored_image(*JAR_CANVAS, jar)
 
 
 def balloon_on_jar(step):
@@ -139,11 +138,7 @@ def pliers(svg, open_, sw=4.0):
 
 
 def pliers_image(open_):
-    svg = Canvas(*PLIERS_CANVAS)
-    svg.around()
-    pliers(svg, open_)
-    svg.end()
-    return svg.text()
+    return anchored_image(*PLIERS_CANVAS, lambda svg: pliers(svg, open_))
 
 
 STRING = CREAM
@@ -217,10 +212,7 @@ def lighter(svg, sw=3.5):
 # ---------------------------------------------------------------- buttons
 
 def btn_balloon():
-    def draw(svg):
-        kx, ky = svg.balloon(0, -72, 52, 56, BALLOON)
-        svg.shape(Shape.ellipse(kx, ky + 1, 7, 3), towards_outline(BALLOON, 0.2), sw=2, hl=False)
-    return on_stand(130, 176, draw, (-128, -3), scale=1.0)
+    return balloon_on_stand(130, 176, -72, 52, 56, BALLOON, (-128, -3), scale=1.0)
 
 
 def btn_jar():

@@ -1,4 +1,6 @@
-"""Balloon in a bottle: the big bottle on the bench (back, front, balloon stages, rim, hole),
+"""Level 8, `phase1_balloon_inBottle`: its artwork.
+
+Balloon in a bottle: the big bottle on the bench (back, front, balloon stages, rim, hole),
 the air pump over its mouth, the drill and the four tool buttons."""
 
 import draw as D

@@ -1,4 +1,6 @@
-"""Balancing balloons: the stand, the measuring scale hung from its hook by the
+"""Level 9, `phase9_ballacing_ballon`: its artwork.
+
+Balancing balloons: the stand, the measuring scale hung from its hook by the
 middle thread, the two threads at the scale's ends, the two balloons hanging
 knot-up from them, the first balloon going flat in six steps, the scissors,
 and the tool buttons.
@@ -8,8 +10,8 @@ at y 551-575; the end threads hang at x 266 and 762 down to the balloons'
 knots at y 535, just where the scissors' blade tips reach.
 """
 
-from draw import (Canvas, Shape, OUTLINE, SKY, YELLOW, CORAL, TANGERINE, PINK, CREAM, STEEL,
-                  DARK_STEEL, f, towards_outline, on_stand)
+from draw import (Canvas, Shape, anchored_image, f, on_stand, towards_outline, OUTLINE, SKY,
+                  YELLOW, CORAL, TANGERINE, PINK, CREAM, STEEL, DARK_STEEL)
 
 BALLOON = CORAL
 KNOT = (-2.0, -93.0)          # balloon knot, local to the balloon sprites at (274|764, 442)
@@ -66,11 +68,8 @@ def hanging(svg, rx, ry, color=BALLOON, wrinkles=0, puffs=0, limp=False):
 
 def balloon_step(n):
     rx, ry, wr, pf = STEPS[n - 1]
-    svg = Canvas(*BALLOON_CANVAS)
-    svg.around()
-    hanging(svg, rx, ry, wrinkles=wr, puffs=pf, limp=(n == 6))
-    svg.end()
-    return svg.text()
+    return anchored_image(*BALLOON_CANVAS,
+                          lambda svg: hanging(svg, rx, ry, wrinkles=wr, puffs=pf, limp=(n == 6)))
 
 
 # ------------------------------------------------------------------ stand
@@ -97,11 +96,7 @@ def stand(svg, sw=4.0, rod=16.0, foot=24.0, hook=True):
 
 
 def stand_image():
-    svg = Canvas(*STAND_CANVAS)
-    svg.around()
-    stand(svg)
-    svg.end()
-    return svg.text()
+    return anchored_image(*STAND_CANVAS, stand)
 
 
 # ------------------------------------------------------------------ ruler
@@ -123,11 +118,7 @@ def ruler(svg, x0, x1, h, sw=3.5, ticks=True):
 def ruler_image():
     # Taller than the ruler: at half size this canvas is also the drop zone
     # of the scale step, and 60 design px of height is kind to a small finger.
-    svg = Canvas(RULER_X1 - RULER_X0 + 20, 120)
-    svg.around()
-    ruler(svg, RULER_X0, RULER_X1, RULER_H)
-    svg.end()
-    return svg.text()
+    return anchored_image(RULER_X1 - RULER_X0 + 20, 120, lambda svg: ruler(svg, RULER_X0, RULER_X1, RULER_H))
 
 
 def thread_loop(svg, x, top, bottom, tail=None):

@@ -1,4 +1,6 @@
-"""Balloon over a flame, with and without water: the hanging balloon stages, the water balloon,
+"""Level 10, `phase2_fire_water_balloon`: its artwork.
+
+Balloon over a flame, with and without water: the hanging balloon stages, the water balloon,
 the candle and its flame, the lighter, the water jug and the rubber band."""
 
 import math
