@@ -18,8 +18,13 @@ top-left, one darker shade bottom-right):
   collect their gradients in a `Defs`;
 - `Canvas`, which an image is drawn onto shape by shape (`Shape` geometry painted by
   `Canvas.shape`, `Canvas.balloon`, `Canvas.flame`, ...).
-Gradient and clip ids are derived from their content, so the same picture always gives the same
-SVG text.
+Some house objects have one drawing per way to paint: the balloon (`balloon` on the front
+screens, `balloon_body` and its relatives in scene-drawn experiments, `Canvas.balloon`) and the
+flame (`flame`, `Canvas.flame`). They differ in shape and shine, and each is in built pictures, so
+changing one to match another changes those pictures; new artwork picks the one of its way.
+
+Gradient ids are derived from their content, clip and mask ids from their content or from a key
+the caller gives, so the same picture always gives the same SVG text.
 """
 
 import hashlib
