@@ -555,6 +555,18 @@ def stream(p0, p1, p2, t0, t1, width, colour, opacity=1.0, ow=3.0):
     return out
 
 
+
+def pour(p0, p1, p2, frame, width, splash):
+    """Frame 0-3 of liquid pouring from p0 along the curve over p1 into p2: the stream reaches
+    further each frame, and in the last two drops splash up at (dx, dy) each from where it lands."""
+    t1 = {0: 0.0, 1: 0.35, 2: 0.7, 3: 1.0}[frame]
+    out = stream(p0, p1, p2, 0.0, t1, width, LIQUID, 0.9, 2.5)
+    if frame == 3:
+        for dx, dy in splash:
+            out += '<circle cx="%s" cy="%s" r="3.5" fill="%s" stroke="%s" stroke-width="2"/>' % (
+                f(p2[0] + dx), f(p2[1] + dy), LIQUID, OUTLINE)
+    return out
+
 def powder_stream(p0, p1, p2, t0, t1, width, colour, seed, ow=2.0, density=1.0):
     """A falling column of powder grains along a quadratic curve (deterministic spread)."""
     out = ""

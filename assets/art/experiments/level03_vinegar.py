@@ -7,8 +7,8 @@ vinegar bottle, the baking soda cup, the pour streams and the shake arrows."""
 import math
 
 import draw as D
-from draw import (f, Y, sprite_at, Bottle, deflated_balloon, standing_balloon, rim, streak, clip,
-                  stream, powder_stream, bubbles, BALLOON_SODA, LIQUID)
+from draw import (Bottle, bubbles, clip, deflated_balloon, f, pour, powder_stream, rim, sprite_at,
+                  standing_balloon, streak, Y, BALLOON_SODA, LIQUID)
 
 COL = BALLOON_SODA
 
@@ -146,12 +146,7 @@ def vinegar_fall(n):
     p0 = vinegar_mouth_scene()
     p2 = (MOUTH[0], MOUTH[1] + 4)
     p1 = (p2[0] + 4, p0[1] + 6)
-    t1 = {0: 0.0, 1: 0.35, 2: 0.7, 3: 1.0}[n]
-    body = stream(p0, p1, p2, 0.0, t1, 8, LIQUID, 0.9, 2.5)
-    if n == 3:
-        for dx, dy in ((-10, -8), (10, -10)):
-            body += '<circle cx="%s" cy="%s" r="3.5" fill="%s" stroke="%s" stroke-width="2"/>' % (
-                f(p2[0] + dx), f(p2[1] + dy), LIQUID, D.OUTLINE)
+    body = pour(p0, p1, p2, n, 8, ((-10, -8), (10, -10)))
     return sprite_at(517, 515, 80, 110, body, d)
 
 

@@ -7,8 +7,8 @@ balloon tied with a rubber band. The bottle and the balloon stages come from lev
 import math
 
 import draw as D
-from draw import (f, Y, sprite_at, stream, powder_stream, streak, clip, balloon_body, neck,
-                  rubber_band_at, rim, BALLOON_SODA, LIQUID)
+from draw import (balloon_body, clip, f, neck, pour, powder_stream, rim, rubber_band_at, sprite_at,
+                  streak, Y, BALLOON_SODA)
 from level03_vinegar import MOUTH
 from level10_flame import jug, jug_body
 
@@ -136,12 +136,7 @@ def water_fall(n):
     p0 = jug_spout_scene()
     p2 = (MOUTH[0], MOUTH[1] + 4)
     p1 = (p0[0] - 4, (p0[1] + p2[1]) / 2.0)
-    t1 = {0: 0.0, 1: 0.35, 2: 0.7, 3: 1.0}[n]
-    body = stream(p0, p1, p2, 0.0, t1, 9, LIQUID, 0.9, 2.5)
-    if n == 3:
-        for dx, dy in ((-11, -7), (11, -9)):
-            body += '<circle cx="%s" cy="%s" r="3.5" fill="%s" stroke="%s" stroke-width="2"/>' % (
-                f(p2[0] + dx), f(p2[1] + dy), LIQUID, D.OUTLINE)
+    body = pour(p0, p1, p2, n, 9, ((-11, -7), (11, -9)))
     return sprite_at(586, 539, 200, 150, body, d)
 
 
