@@ -1,4 +1,6 @@
-"""Balloon blaster: the pipe run, the balls, the pulley glass, the see-saw with
+"""Level 1, `phase8_balloon_blaster`: its artwork.
+
+Balloon blaster: the pipe run, the balls, the pulley glass, the see-saw with
 its screw and the hanging balloon, and the seven tool buttons.
 
 The run is laid out in design coordinates along the ball's path: the second
@@ -10,9 +12,9 @@ into the see-saw's cup and the screw on the far end rises into the balloon.
 
 import math
 
-from art.common import on_stand
-from lib.draw import (OUTLINE, PAL, Svg, balloon, dark, ellipse, f, light, ow, path,
-                      rect, glass_streaks)
+from draw import (Canvas, Shape, anchored_image, f, lighter, on_stand, outline_width_fine,
+                  towards_outline, OUTLINE, SKY, YELLOW, CORAL, TANGERINE, MINT, GRAPE, CREAM,
+                  WOOD, DARK_WOOD, STEEL, DARK_STEEL, GLASS)
 
 BALL_R = 15            # rolling ball radius (design px)
 TUBE_R = 23            # small pipe, outer radius
@@ -33,12 +35,12 @@ BIG_HOLE_X = -40.0
 BIG_EYE_X = -86.0
 BIG_CANVAS = (290, 130)
 
-COL_RIGHT = PAL['mint']
-COL_LEFT = PAL['sun']
-COL_BIG = PAL['grape']
-BALL = PAL['tang']
-BALLOON = PAL['coral']
-TUBE_TINT = PAL['sky']
+COL_RIGHT = MINT
+COL_LEFT = YELLOW
+COL_BIG = GRAPE
+BALL = TANGERINE
+BALLOON = CORAL
+TUBE_TINT = SKY
 
 
 def _tube_frame(a, b):
@@ -57,16 +59,16 @@ def tube(svg, layer, a, b, r, hole_u, collar, sw, eye_u=None):
     between the two, so it stays in view inside the tube."""
     tr, L = _tube_frame(a, b)
     svg.group(tr)
-    body = path('M0,%s L%s,%s L%s,%s L0,%s A%s,%s 0 0 1 0,%s Z' % (
+    body = Shape.path('M0,%s L%s,%s L%s,%s L0,%s A%s,%s 0 0 1 0,%s Z' % (
         f(-r), f(L), f(-r), f(L), f(r), f(r), f(r), f(r), f(-r)))
-    hole = ellipse(hole_u, -r + 1.5, r * 0.72, r * 0.3)
-    mouth = ellipse(L, 0, r * 0.3, r - WALL * 0.5)
+    hole = Shape.ellipse(hole_u, -r + 1.5, r * 0.72, r * 0.3)
+    mouth = Shape.ellipse(L, 0, r * 0.3, r - WALL * 0.5)
     if layer == 'hole':
-        svg.add(body.el(fill=dark(TUBE_TINT, 0.3), opacity='0.14'))
-        svg.add(path('M%s,%s L%s,%s' % (f(-r * 0.3), f(r - WALL - 2), f(L), f(r - WALL - 2))).el(
-            fill='none', stroke=dark(TUBE_TINT, 0.5), stroke_width=f(3), opacity='0.4'))
-        svg.add(hole.el(fill=dark(OUTLINE, 0.2), opacity='0.85'))
-        svg.add(mouth.el(fill=dark(OUTLINE, 0.2), opacity='0.7'))
+        svg.add(body.el(fill=towards_outline(TUBE_TINT, 0.3), opacity='0.14'))
+        svg.add(Shape.path('M%s,%s L%s,%s' % (f(-r * 0.3), f(r - WALL - 2), f(L), f(r - WALL - 2))).el(
+            fill='none', stroke=towards_outline(TUBE_TINT, 0.5), stroke_width=f(3), opacity='0.4'))
+        svg.add(hole.el(fill=towards_outline(OUTLINE, 0.2), opacity='0.85'))
+        svg.add(mouth.el(fill=towards_outline(OUTLINE, 0.2), opacity='0.7'))
     else:
         svg.shape(body, TUBE_TINT, sw=sw, opacity=0.3, hl_at=(0.3, 0.3), hl_size=(0.3, 0.22),
                   shade_strength=0.3)
@@ -76,22 +78,22 @@ def tube(svg, layer, a, b, r, hole_u, collar, sw, eye_u=None):
         svg.line('M%s,%s L%s,%s' % (f(L * 0.55), f(r * 0.45), f(L - r * 1.4), f(r * 0.45)),
                  '#ffffff', width=max(2, r * 0.09), opacity=0.6)
         # closed end cap
-        cap = path('M%s,%s L%s,%s L%s,%s L%s,%s A%s,%s 0 0 1 %s,%s Z' % (
+        cap = Shape.path('M%s,%s L%s,%s L%s,%s L%s,%s A%s,%s 0 0 1 %s,%s Z' % (
             f(r * 0.35), f(-r - 2), f(r * 0.35), f(r + 2), f(0), f(r + 2), f(0), f(r + 2),
             f(r + 2), f(r + 2), f(0), f(-r - 2)))
         svg.shape(cap, collar, sw=sw)
         # collar round the open end
-        svg.shape(rect(L - r * 0.55, -r - 3, r * 0.55, 2 * r + 6, 3), collar, sw=sw)
-        svg.add(mouth.el(fill='none', stroke=dark(collar, 0.25), stroke_width=f(sw * 1.6)))
+        svg.shape(Shape.rect(L - r * 0.55, -r - 3, r * 0.55, 2 * r + 6, 3), collar, sw=sw)
+        svg.add(mouth.el(fill='none', stroke=towards_outline(collar, 0.25), stroke_width=f(sw * 1.6)))
         svg.add(mouth.el(fill='none', stroke=OUTLINE, stroke_width=f(sw * 0.6)))
         # rim round the top hole
-        rim = ellipse(hole_u, -r + 1.5, r * 0.72 + 3, r * 0.3 + 3)
+        rim = Shape.ellipse(hole_u, -r + 1.5, r * 0.72 + 3, r * 0.3 + 3)
         svg.add(rim.el(fill='none', stroke=OUTLINE, stroke_width=f(sw * 2.2 + 4)))
         svg.add(rim.el(fill='none', stroke=collar, stroke_width=f(4)))
         if eye_u is not None:
-            svg.add(ellipse(eye_u, -r - 6, 5, 5).el(fill='none', stroke=OUTLINE,
+            svg.add(Shape.ellipse(eye_u, -r - 6, 5, 5).el(fill='none', stroke=OUTLINE,
                                                     stroke_width=f(sw * 2 + 3)))
-            svg.add(ellipse(eye_u, -r - 6, 5, 5).el(fill='none', stroke=PAL['steel'],
+            svg.add(Shape.ellipse(eye_u, -r - 6, 5, 5).el(fill='none', stroke=STEEL,
                                                     stroke_width=f(3)))
     svg.end()
 
@@ -112,8 +114,8 @@ def small_pipe_clamp(svg, mirror=False, sw=3.0):
     tr, L = _tube_frame(PIPE_A, PIPE_B)
     svg.group(tr)
     u = L * 0.68
-    svg.shape(rect(u - 5, -TUBE_R - 4, 10, 2 * TUBE_R + 8, 4), PAL['steel'], sw=sw, hl=False)
-    svg.shape(ellipse(u, TUBE_R + 6, 4.5), PAL['dsteel'], sw=sw * 0.7, hl=False)
+    svg.shape(Shape.rect(u - 5, -TUBE_R - 4, 10, 2 * TUBE_R + 8, 4), STEEL, sw=sw, hl=False)
+    svg.shape(Shape.ellipse(u, TUBE_R + 6, 4.5), DARK_STEEL, sw=sw * 0.7, hl=False)
     svg.end()
     if mirror:
         svg.end()
@@ -121,11 +123,13 @@ def small_pipe_clamp(svg, mirror=False, sw=3.0):
 
 def pipe_image(layer, mirror):
     w, h = PIPE_CANVAS
-    svg = Svg(w, h)
+    svg = Canvas(w, h)
+    svg.around()
     collar = COL_LEFT if mirror else COL_RIGHT
     small_pipe(svg, layer, collar, mirror)
     if layer == 'pipe':
         small_pipe_clamp(svg, mirror)
+    svg.end()
     return svg.text()
 
 
@@ -134,32 +138,28 @@ def big_pipe(svg, layer, sw=3.5):
          eye_u=BIG_EYE_X - BIG_L)
     if layer == 'pipe':
         # pivot bracket under the middle
-        svg.shape(rect(5, BIG_Y + BIG_R - 2, 16, 14, 4), PAL['steel'], sw=sw * 0.8, hl=False)
-        svg.shape(ellipse(13, BIG_Y + BIG_R + 8, 4.5), PAL['dsteel'], sw=sw * 0.6, hl=False)
+        svg.shape(Shape.rect(5, BIG_Y + BIG_R - 2, 16, 14, 4), STEEL, sw=sw * 0.8, hl=False)
+        svg.shape(Shape.ellipse(13, BIG_Y + BIG_R + 8, 4.5), DARK_STEEL, sw=sw * 0.6, hl=False)
 
 
 def big_pipe_image(layer):
-    svg = Svg(*BIG_CANVAS)
-    big_pipe(svg, layer)
-    return svg.text()
+    return anchored_image(*BIG_CANVAS, lambda svg: big_pipe(svg, layer))
 
 
 def ball(svg, cx, cy, r, sw=None):
-    sw = ow(2 * r) * 1.3 if sw is None else sw
-    svg.shape(ellipse(cx, cy, r), BALL, sw=sw, hl_at=(0.35, 0.32), hl_size=(0.3, 0.26))
+    sw = outline_width_fine(2 * r) * 1.3 if sw is None else sw
+    svg.shape(Shape.ellipse(cx, cy, r), BALL, sw=sw, hl_at=(0.35, 0.32), hl_size=(0.3, 0.26))
     svg.line('M%s,%s Q%s,%s %s,%s' % (f(cx - r * 0.62), f(cy - r * 0.05), f(cx - r * 0.6),
                                       f(cy - r * 0.6), f(cx - r * 0.08), f(cy - r * 0.68)),
              '#ffffff', width=max(2, r * 0.2), opacity=0.9)
     # a stripe so the ball reads as a toy ball, not a dot
     svg.line('M%s,%s Q%s,%s %s,%s' % (f(cx - r * 0.95), f(cy + r * 0.15), f(cx), f(cy + r * 0.7),
                                       f(cx + r * 0.95), f(cy + r * 0.15)),
-             light(BALL, 0.55), width=max(2, r * 0.22), opacity=0.9)
+             lighter(BALL, 0.55), width=max(2, r * 0.22), opacity=0.9)
 
 
 def ball_in_use():
-    svg = Svg(2 * BALL_R + 8, 2 * BALL_R + 8)
-    ball(svg, 0, 0, BALL_R)
-    return svg.text()
+    return anchored_image(2 * BALL_R + 8, 2 * BALL_R + 8, lambda svg: ball(svg, 0, 0, BALL_R))
 
 
 # ------------------------------------------------------------- pulley glass
@@ -175,37 +175,37 @@ ROLLER_CANVAS = (170, 340)
 def glass_cup(svg, x, rim, top_w, bot_w, h, sw, contents=None):
     """A clear tumbler hanging from a bail; contents(svg) paints what is inside."""
     tw, bw = top_w / 2, bot_w / 2
-    body = path('M%s,%s L%s,%s Q%s,%s %s,%s L%s,%s Q%s,%s %s,%s Z' % (
+    body = Shape.path('M%s,%s L%s,%s Q%s,%s %s,%s L%s,%s Q%s,%s %s,%s Z' % (
         f(x - tw), f(rim), f(x - bw), f(rim + h - 6), f(x - bw), f(rim + h), f(x - bw + 6), f(rim + h),
         f(x + bw - 6), f(rim + h), f(x + bw), f(rim + h), f(x + bw), f(rim + h - 6)))
     body.attrs['d'] = body.attrs['d'].replace(' Z', ' L%s,%s Z' % (f(x + tw), f(rim)))
-    svg.add(ellipse(x, rim, tw, 6).el(fill=dark(PAL['glass'], 0.2), opacity='0.6'))
-    svg.shape(body, PAL['glass'], sw=sw, opacity=0.45, shade_strength=0.4)
+    svg.add(Shape.ellipse(x, rim, tw, 6).el(fill=towards_outline(GLASS, 0.2), opacity='0.6'))
+    svg.shape(body, GLASS, sw=sw, opacity=0.45, shade_strength=0.4)
     if contents:  # drawn over the clear wall so what is inside stays bright
         contents(svg)
-    glass_streaks(svg, x - tw + 9, rim + 8, h - 18, w=4)
-    svg.add(ellipse(x, rim, tw, 6).el(fill='none', stroke=OUTLINE, stroke_width=f(sw)))
+    svg.glass_streaks(x - tw + 9, rim + 8, h - 18, w=4)
+    svg.add(Shape.ellipse(x, rim, tw, 6).el(fill='none', stroke=OUTLINE, stroke_width=f(sw)))
     # bail
     svg.line('M%s,%s Q%s,%s %s,%s Q%s,%s %s,%s' % (
         f(x - tw + 2), f(rim + 2), f(x - tw + 4), f(rim - 30), f(x), f(rim - 32),
         f(x + tw - 4), f(rim - 30), f(x + tw - 2), f(rim + 2)), OUTLINE, width=sw + 3)
     svg.line('M%s,%s Q%s,%s %s,%s Q%s,%s %s,%s' % (
         f(x - tw + 2), f(rim + 2), f(x - tw + 4), f(rim - 30), f(x), f(rim - 32),
-        f(x + tw - 4), f(rim - 30), f(x + tw - 2), f(rim + 2)), PAL['steel'], width=2.5)
+        f(x + tw - 4), f(rim - 30), f(x + tw - 2), f(rim + 2)), STEEL, width=2.5)
     return x, rim - 32
 
 
 def wheel(svg, cx, cy, r, turn, sw):
-    svg.shape(ellipse(cx, cy, r), PAL['tang'], sw=sw)
-    svg.add(ellipse(cx, cy, r * 0.72).el(fill='none', stroke=dark(PAL['tang'], 0.35), stroke_width='3'))
+    svg.shape(Shape.ellipse(cx, cy, r), TANGERINE, sw=sw)
+    svg.add(Shape.ellipse(cx, cy, r * 0.72).el(fill='none', stroke=towards_outline(TANGERINE, 0.35), stroke_width='3'))
     svg.group('translate(%s %s) rotate(%s)' % (f(cx), f(cy), f(turn)))
     for k in range(3):
         svg.add('<rect x="-3" y="%s" width="6" height="%s" rx="3" fill="%s" transform="rotate(%d)"/>'
-                % (f(-r * 0.68), f(r * 0.68), dark(PAL['tang'], 0.35), k * 120))
+                % (f(-r * 0.68), f(r * 0.68), towards_outline(TANGERINE, 0.35), k * 120))
     # a bright mark on the rim, so the turning shows
-    svg.add(ellipse(0, -r * 0.84, 4.5, 4.5).el(fill=PAL['sun'], stroke=OUTLINE, stroke_width='2'))
+    svg.add(Shape.ellipse(0, -r * 0.84, 4.5, 4.5).el(fill=YELLOW, stroke=OUTLINE, stroke_width='2'))
     svg.end()
-    svg.shape(ellipse(cx, cy, r * 0.22), PAL['steel'], sw=sw * 0.7, hl=False)
+    svg.shape(Shape.ellipse(cx, cy, r * 0.22), STEEL, sw=sw * 0.7, hl=False)
 
 
 def pulley(svg, frame, wheel_xy=WHEEL, wr=WHEEL_R, glass_xy=(GLASS_X, GLASS_RIM), eye=EYE,
@@ -214,29 +214,29 @@ def pulley(svg, frame, wheel_xy=WHEEL, wr=WHEEL_R, glass_xy=(GLASS_X, GLASS_RIM)
     gx, grim = glass_xy[0], glass_xy[1] + sink
     # bracket from the board down to the axle
     if mount:
-        svg.shape(path('M%s,%s L%s,%s L%s,%s L%s,%s Z' % (
+        svg.shape(Shape.path('M%s,%s L%s,%s L%s,%s L%s,%s Z' % (
             f(wx - 7), f(wy), f(wx - 5), f(wy - wr - 22), f(wx + 5), f(wy - wr - 22), f(wx + 7), f(wy))),
-            PAL['steel'], sw=sw, hl=False)
-        svg.shape(rect(wx - 16, wy - wr - 32, 32, 12, 5), PAL['dsteel'], sw=sw, hl=False)
-        svg.add(ellipse(wx, wy - wr - 26, 3).el(fill=PAL['steel']))
+            STEEL, sw=sw, hl=False)
+        svg.shape(Shape.rect(wx - 16, wy - wr - 32, 32, 12, 5), DARK_STEEL, sw=sw, hl=False)
+        svg.add(Shape.ellipse(wx, wy - wr - 26, 3).el(fill=STEEL))
     # rope: down the left to the glass, over the wheel, down the right to the pipe
     left_x = wx - wr
     right_x = wx + wr
     bail_top = grim - 32
     svg.line('M%s,%s L%s,%s' % (f(left_x), f(wy), f(gx), f(bail_top)), OUTLINE, width=sw + 3.5)
-    svg.line('M%s,%s L%s,%s' % (f(left_x), f(wy), f(gx), f(bail_top)), PAL['cream'], width=3)
+    svg.line('M%s,%s L%s,%s' % (f(left_x), f(wy), f(gx), f(bail_top)), CREAM, width=3)
     ex, ey = eye
     bow = 22.0 * slack
     my = (wy + ey) / 2
     svg.line('M%s,%s Q%s,%s %s,%s' % (f(right_x), f(wy), f(right_x + bow), f(my), f(ex), f(ey - 5)),
              OUTLINE, width=sw + 3.5)
     svg.line('M%s,%s Q%s,%s %s,%s' % (f(right_x), f(wy), f(right_x + bow), f(my), f(ex), f(ey - 5)),
-             PAL['cream'], width=3)
+             CREAM, width=3)
     svg.line('M%s,%s A%s,%s 0 0 1 %s,%s' % (f(left_x), f(wy), f(wr), f(wr), f(right_x), f(wy)),
              OUTLINE, width=sw + 3.5)
     wheel(svg, wx, wy, wr, turn, sw)
     svg.line('M%s,%s A%s,%s 0 0 1 %s,%s' % (f(left_x), f(wy), f(wr), f(wr), f(right_x), f(wy)),
-             PAL['cream'], width=3)
+             CREAM, width=3)
 
     def inside(s):
         if with_ball:
@@ -255,9 +255,8 @@ ROLLER_FRAMES = [  # sink, ball inside, rope slack, wheel turn
 
 def glass_roller(k):
     sink, with_ball, slack, turn = ROLLER_FRAMES[k]
-    svg = Svg(*ROLLER_CANVAS)
-    pulley(svg, k, sink=sink, with_ball=with_ball, slack=slack, turn=turn)
-    return svg.text()
+    return anchored_image(*ROLLER_CANVAS, lambda svg: pulley(svg, k, sink=sink, with_ball=with_ball,
+                                                             slack=slack, turn=turn))
 
 
 # ---------------------------------------------------------------- see-saw
@@ -273,15 +272,15 @@ SCREW_X, SCREW_TIP, SCREW_HEAD = 91.0, -50.0, 31.0   # in plank coordinates
 def plank(svg, sw=3.0, cup=True, log=True):
     lx, ly, lr = LOG
     if log:
-        svg.shape(ellipse(lx, ly, lr), PAL['wood'], sw=sw)
-        svg.add(ellipse(lx, ly, lr * 0.6).el(fill='none', stroke=PAL['dwood'], stroke_width='2.5'))
-        svg.add(ellipse(lx, ly, lr * 0.25).el(fill=PAL['dwood']))
-    svg.shape(rect(PLANK_X0, PLANK_Y0, PLANK_X1 - PLANK_X0, PLANK_Y1 - PLANK_Y0, 7), PAL['wood'],
+        svg.shape(Shape.ellipse(lx, ly, lr), WOOD, sw=sw)
+        svg.add(Shape.ellipse(lx, ly, lr * 0.6).el(fill='none', stroke=DARK_WOOD, stroke_width='2.5'))
+        svg.add(Shape.ellipse(lx, ly, lr * 0.25).el(fill=DARK_WOOD))
+    svg.shape(Shape.rect(PLANK_X0, PLANK_Y0, PLANK_X1 - PLANK_X0, PLANK_Y1 - PLANK_Y0, 7), WOOD,
               sw=sw, hl_size=(0.3, 0.3))
     svg.line('M%s,%s L%s,%s' % (f(PLANK_X0 + 20), f(PLANK_Y0 + 9), f(PLANK_X0 + 90), f(PLANK_Y0 + 9)),
-             PAL['dwood'], width=2, opacity=0.6)
+             DARK_WOOD, width=2, opacity=0.6)
     svg.line('M%s,%s L%s,%s' % (f(PLANK_X1 - 110), f(PLANK_Y0 + 6), f(PLANK_X1 - 40), f(PLANK_Y0 + 6)),
-             PAL['dwood'], width=2, opacity=0.6)
+             DARK_WOOD, width=2, opacity=0.6)
     if cup:
         # the cup on the left end: its front is drawn over the ball that lands in it
         cx = CUP_X
@@ -290,35 +289,35 @@ def plank(svg, sw=3.0, cup=True, log=True):
             f(PLANK_Y0 + 1), f(cx + 18), f(PLANK_Y0 + 1), f(cx + 22), f(PLANK_Y0 + 1), f(cx + 22),
             f(PLANK_Y0 - 2))
         d = d.replace(' Z', ' L%s,%s Z' % (f(cx + 27), f(-5)))
-        svg.shape(path(d), PAL['mint'], sw=sw)
-        svg.add(ellipse(cx, -5, 27, 4.5).el(fill='none', stroke=OUTLINE, stroke_width=f(sw)))
+        svg.shape(Shape.path(d), MINT, sw=sw)
+        svg.add(Shape.ellipse(cx, -5, 27, 4.5).el(fill='none', stroke=OUTLINE, stroke_width=f(sw)))
 
 
 def screw(svg, x, tip, head, sw=3.0, w=13.0):
     """An upright screw, point up at tip, head at head (y down)."""
     hw = w / 2
-    shaft = path('M%s,%s L%s,%s L%s,%s L%s,%s Z' % (
+    shaft = Shape.path('M%s,%s L%s,%s L%s,%s L%s,%s Z' % (
         f(x - hw), f(head), f(x - hw), f(tip + 14), f(x), f(tip), f(x + hw), f(tip + 14)))
     shaft.attrs['d'] = shaft.attrs['d'].replace(' Z', ' L%s,%s Z' % (f(x + hw), f(head)))
-    svg.shape(shaft, PAL['steel'], sw=sw, hl_size=(0.3, 0.25))
+    svg.shape(shaft, STEEL, sw=sw, hl_size=(0.3, 0.25))
     y = tip + 16
     while y < head - 4:
-        svg.line('M%s,%s L%s,%s' % (f(x - hw), f(y + 3), f(x + hw), f(y - 2)), PAL['dsteel'], width=2.2)
+        svg.line('M%s,%s L%s,%s' % (f(x - hw), f(y + 3), f(x + hw), f(y - 2)), DARK_STEEL, width=2.2)
         y += 7
-    svg.shape(rect(x - hw - 5, head - 1, w + 10, 7, 3), PAL['dsteel'], sw=sw, hl=False)
+    svg.shape(Shape.rect(x - hw - 5, head - 1, w + 10, 7, 3), DARK_STEEL, sw=sw, hl=False)
 
 
 def seesaw_image():
-    svg = Svg(*SEESAW_CANVAS)
-    plank(svg)
-    return svg.text()
+    return anchored_image(*SEESAW_CANVAS, plank)
 
 
 def screw_image():
-    svg = Svg(*SEESAW_CANVAS)
+    svg = Canvas(*SEESAW_CANVAS)
+    svg.around()
     # screw sprite sits 3 right and 1 up of the plank sprite
     svg.group('translate(-3 1)')
     screw(svg, SCREW_X, SCREW_TIP, SCREW_HEAD)
+    svg.end()
     svg.end()
     return svg.text()
 
@@ -330,23 +329,27 @@ HANG_BALLOON = (-10.0, 155.0, 52.0, 58.0)
 
 
 def hanging_balloon():
-    svg = Svg(*HANG_CANVAS)
+    svg = Canvas(*HANG_CANVAS)
+    svg.around()
     cx, cy, rx, ry = HANG_BALLOON
     knot_y = cy - ry - 9
     svg.line('M%s,%s C%s,%s %s,%s %s,%s' % (f(cx), f(knot_y), f(cx + 10), f(knot_y - 80),
                                             f(cx - 8), f(knot_y - 180), f(cx), f(-220)),
              OUTLINE, width=3)
-    balloon(svg, cx, cy, rx, ry, BALLOON, angle=180)
+    svg.balloon(cx, cy, rx, ry, BALLOON, angle=180)
+    svg.end()
     return svg.text()
 
 
 def carried_balloon():
     """The balloon tool while carried: upright, a short string below."""
-    svg = Svg(120, 180)
-    kx, ky = balloon(svg, 0, -22, 46, 54, BALLOON)
+    svg = Canvas(120, 180)
+    svg.around()
+    kx, ky = svg.balloon(0, -22, 46, 54, BALLOON)
     svg.line('M%s,%s C%s,%s %s,%s %s,%s' % (f(kx), f(ky), f(kx + 12), f(ky + 20), f(kx - 10),
                                             f(ky + 40), f(kx + 2), f(ky + 50)), OUTLINE, width=3)
     # the balloon is drawn once more over its string's start
+    svg.end()
     return svg.text()
 
 
@@ -404,32 +407,34 @@ def btn_seesaw():
 
 def btn_balloon():
     def draw(svg):
-        kx, ky = balloon(svg, 0, -100, 40, 47, BALLOON)
+        kx, ky = svg.balloon(0, -100, 40, 47, BALLOON)
         svg.line('M%s,%s C%s,%s %s,%s %s,%s' % (f(kx), f(ky), f(kx + 12), f(ky + 14), f(kx - 12),
                                                 f(ky + 26), f(kx), f(-2)), OUTLINE, width=3)
-        svg.shape(ellipse(0, -3, 9, 4), PAL['dsteel'], sw=2.5, hl=False)
+        svg.shape(Shape.ellipse(0, -3, 9, 4), DARK_STEEL, sw=2.5, hl=False)
     return on_stand(120, 177, draw, (-147, 1), scale=0.92)
 
 
-IMAGES = {
-    'phase8_right pipe hole.png': lambda: pipe_image('hole', False),
-    'phase8_right pipe.png': lambda: pipe_image('pipe', False),
-    'phase8_left pipie hole.png': lambda: pipe_image('hole', True),
-    'phase8_left pipe.png': lambda: pipe_image('pipe', True),
-    'phase8_big-pipe-hole.png': lambda: big_pipe_image('hole'),
-    'phase8_big pipie.png': lambda: big_pipe_image('pipe'),
-    'phase8_ball_inUse.png': ball_in_use,
-    'balancing-wood.png': seesaw_image,
-    'scruew-back.png': screw_image,
-    'ballon-with-thread.png': hanging_balloon,
-    'balloon.png': carried_balloon,
-    'phase8_button1.png': lambda: btn_pipe(False),
-    'phase8_button2.png': lambda: btn_pipe(True),
-    'phase8_button3.png': btn_big_pipe,
-    'phase8_button4.png': btn_ball,
-    'phase8_button5.png': btn_pulley,
-    'phase8_button6.png': btn_seesaw,
-    'phase8_button7.png': btn_balloon,
-}
-for _k in range(5):
-    IMAGES['glass_roller%d.png' % (_k + 1)] = (lambda k=_k: glass_roller(k))
+def images():
+    out = {
+        'phase8_right pipe hole.png': lambda: pipe_image('hole', False),
+        'phase8_right pipe.png': lambda: pipe_image('pipe', False),
+        'phase8_left pipie hole.png': lambda: pipe_image('hole', True),
+        'phase8_left pipe.png': lambda: pipe_image('pipe', True),
+        'phase8_big-pipe-hole.png': lambda: big_pipe_image('hole'),
+        'phase8_big pipie.png': lambda: big_pipe_image('pipe'),
+        'phase8_ball_inUse.png': ball_in_use,
+        'balancing-wood.png': seesaw_image,
+        'scruew-back.png': screw_image,
+        'ballon-with-thread.png': hanging_balloon,
+        'balloon.png': carried_balloon,
+        'phase8_button1.png': lambda: btn_pipe(False),
+        'phase8_button2.png': lambda: btn_pipe(True),
+        'phase8_button3.png': btn_big_pipe,
+        'phase8_button4.png': btn_ball,
+        'phase8_button5.png': btn_pulley,
+        'phase8_button6.png': btn_seesaw,
+        'phase8_button7.png': btn_balloon,
+    }
+    for i in range(5):
+        out['glass_roller%d.png' % (i + 1)] = (lambda k=i: glass_roller(k))
+    return out

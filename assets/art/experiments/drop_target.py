@@ -3,14 +3,14 @@
 Its size is the drop tolerance: docs/hidden-size.md says why it is 80 x 80.
 """
 
-from common import S
+import draw as D
 
 SIZE = 80
 
 
 def hidden():
     # nothing drawn: fully transparent
-    return S.svg(SIZE, SIZE, "")
+    return D.svg(SIZE, SIZE, "")
 
 
 def images():
