@@ -64,8 +64,10 @@ bool Playareasetup::init() {
 
     // The room. The tall-phone picture is drawn for that window and is not stretched.
     if (isIphone5) {
+        // Drawn for the tall phone and kept in proportion; it covers the window although every
+        // screen holding the bench sits 44 points right.
         auto* background = engine::Sprite::create("main_bg_i5.png");
-        background->setPosition(winSize_.width / 2, winSize_.height / 2);
+        DesignCanvas::coverWindow(background, DesignCanvas::tallPhoneShift());
         addChild(background, 0);
     } else {
         auto* background = engine::Sprite::create("main_bg.png");

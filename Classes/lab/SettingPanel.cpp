@@ -47,14 +47,18 @@ bool SettingPanel::init() {
     // The gear: window points, so the tall-phone inset moves it further right.
     gear_ = button("Setting_Main.png", [this](engine::Ref* s) { method_setting(s); });
     gear_->setScale(u);
-    gearMenu_ = engine::Menu::createWithItemAt(gear_, {950 * sx + float(I5_Height), 710 * sy});
+    // Inside the window although the experiment around the panel sits 44 points right as well.
+    const float gearHalf = gear_->getContentSize().width * u / 2;
+    const float gearX = DesignCanvas::insideWindowX(950 * sx + float(I5_Height), gearHalf, DesignCanvas::tallPhoneShift());
+    gearMenu_ = engine::Menu::createWithItemAt(gear_, {gearX, 710 * sy});
     addChild(gearMenu_, kGearZ);
 
     // The dimmer: covers the window, invisible and untouchable until the popup opens.
     dimmer_ = button("Complete_PopupBg.png", [this](engine::Ref* s) { method_setting_popup(s); });
     dimmer_->setScale(sx, sy);
     dimmer_->setOpacity(0);
-    dimmerMenu_ = engine::Menu::createWithItemAt(dimmer_, DesignCanvas::point(512, 384));
+    dimmerMenu_ = engine::Menu::createWithItemAt(
+        dimmer_, DesignCanvas::point(512, 384) - engine::Vec2{DesignCanvas::tallPhoneShift(), 0});
     dimmerMenu_->setEnabled(false);
     addChild(dimmerMenu_, kDimmerZ);
 

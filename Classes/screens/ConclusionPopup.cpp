@@ -58,7 +58,8 @@ bool ConclusionPopup::init() {
 
     // Looks the same enabled or not: over an experiment it is disabled but still dims.
     dim_ = engine::MenuItemImage::create(kDimImage, kDimImage, kDimImage, {});
-    dim_->setPosition(win.width / 2, win.height / 2);
+    // Over the whole window: the popup (or the experiment under it) sits 44 right on tall phones.
+    dim_->setPosition(win.width / 2 - DesignCanvas::tallPhoneShift(), win.height / 2);
     dim_->setScale(sx, sy);
     dim_->setOpacity(kDimOpacity);
     dimMenu_ = engine::Menu::createWithItem(dim_);

@@ -137,6 +137,7 @@ void HelloWorld::addBackground() {
         background->setScale(DesignCanvas::sx(), DesignCanvas::sy());
     }
     background->setPosition(win.width / 2, win.height / 2);
+    if (isIphone5) DesignCanvas::coverWindow(background, float(I5_Height));  // the menu sits 44 right
     addChild(background, kSkyZ);
 }
 
@@ -254,7 +255,10 @@ void HelloWorld::addButtons() {
     const float inset = float(I5_Height);
     languageMenu_ = engine::Menu::createWithItemAt(language_, {1200 * sx + inset, 552 * sy});
     addChild(languageMenu_, kLanguageZ);
-    languageMenu_->runAction(engine::EaseBackOut::create(engine::MoveTo::create(1.0f, {954 * sx + inset, 532 * sy})));
+    // It comes to rest inside the window, the tall phone's inset and the menu's shift included.
+    const float half = language_->getContentSize().width * u / 2;
+    const float restX = DesignCanvas::insideWindowX(954 * sx + inset, half, float(I5_Height));
+    languageMenu_->runAction(engine::EaseBackOut::create(engine::MoveTo::create(1.0f, {restX, 532 * sy})));
 
     showSoundState();
     auto& audio = engine::Audio::instance();

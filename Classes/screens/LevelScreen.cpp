@@ -114,6 +114,9 @@ bool LevelScreen::init() {
     auto* backdrop = Sprite::create("levelscreen_back_BG.png");
     backdrop->setPosition(DesignCanvas::point(kCentreSlot));
     backdrop->setScale(sx, sy);
+    // The tall phone's frame covers the window while this screen sits 44 right: the sky behind
+    // the cards reaches 44 further each way so the frame's opening shows no bare edge.
+    if (isIphone5) backdrop->setScaleX(sx + 2 * float(I5_Height) / backdrop->getContentSize().width);
     addChild(backdrop, kBackdropZ);
 
     strip_ = LayerColor::create({0, 0, 0, 0}, kStripWidth * sx, DesignCanvas::kHeight * sy);
@@ -134,7 +137,7 @@ bool LevelScreen::init() {
 
     next_ = button("levelscreen_next.png", [this](Ref* s) { Level_Next(s); });
     next_->setScale(0);
-    nextMenu_ = engine::Menu::createWithItemAt(next_, DesignCanvas::point(kNextAt));
+    nextMenu_ = engine::Menu::createWithItemAt(next_, insideWindow(next_, DesignCanvas::point(kNextAt)));
     addChild(nextMenu_, kButtonsZ);
     prev_ = button("levelscreen_previous.png", [this](Ref* s) { Level_Prev(s); });
     prev_->setScale(0);
@@ -172,7 +175,7 @@ bool LevelScreen::init() {
             DelayTime::create(kButtonsDelay),
             Spawn::create(RotateBy::create(kSpinInTime, kArrowTurn), ScaleTo::create(kSpinInTime, u))));
         menu->runAction(Sequence::create(DelayTime::create(kButtonsDelay),
-                                         EaseBounceOut::create(MoveTo::create(kSpinInTime, DesignCanvas::point(to)))));
+                                         EaseBounceOut::create(MoveTo::create(kSpinInTime, insideWindow(item, DesignCanvas::point(to))))));
     }
 
     for (int n = 1; n <= kLevels; ++n) levelMenus_[n - 1]->setEnabled(n == page_);
@@ -181,12 +184,20 @@ bool LevelScreen::init() {
     return true;
 }
 
+// On the narrowest tall phones the screen's 44-point shift would push the right-hand buttons past
+// the edge: they rest where the whole button is seen.
+engine::Vec2 LevelScreen::insideWindow(const engine::Node* button, engine::Vec2 at) const {
+    const float half = button->getContentSize().width * DesignCanvas::meanScale() / 2;
+    return {DesignCanvas::insideWindowX(at.x, half, float(I5_Height)), at.y};
+}
+
 void LevelScreen::addDecoration() {
     const float sx = DesignCanvas::sx(), sy = DesignCanvas::sy(), u = DesignCanvas::meanScale();
 
     Sprite* frame = isIphone5 ? Sprite::create("levelscreen_bg_iphone.png") : Sprite::create("levelscreen_bg.png");
     frame->setPosition(DesignCanvas::point(512, 384));
     if (!isIphone5) frame->setScale(sx, sy);
+    else DesignCanvas::coverWindow(frame, float(I5_Height));  // the whole screen sits 44 right
     addChild(frame, kDecorZ);
 
     auto* bubbles = ParticleSystem::create("level_bubble.plist");

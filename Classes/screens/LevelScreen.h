@@ -71,6 +71,7 @@ public:
 
 private:
     void addDecoration();
+    engine::Vec2 insideWindow(const engine::Node* button, engine::Vec2 at) const;
     void spinIn(engine::MenuItemImage* arrow);
     void slide(int step);
     void recordTouch(const std::vector<engine::Touch*>& touches);

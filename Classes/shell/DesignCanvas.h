@@ -5,6 +5,10 @@
 
 #include "engine/core/Types.h"
 
+namespace engine {
+class Sprite;
+}
+
 namespace DesignCanvas {
 
 constexpr float kWidth = 1024, kHeight = 768;
@@ -20,6 +24,17 @@ inline engine::Vec2 point(engine::Vec2 p) { return point(p.x, p.y); }
 // experiments start their objects.
 constexpr engine::Vec2 kParkPoint{100000, 100000};
 constexpr engine::Vec2 kStartPoint{-10000, 10000};
+
+// The tall-phone profile moves whole screens this many raw points to the right (0 elsewhere).
+constexpr float kTallPhoneShift = 44;
+float tallPhoneShift();
+// A full-window picture in a layer that has been (or will be) moved `layerShift` points right:
+// scaled to cover the whole window (pictures drawn for the tall phone keep their proportions)
+// and centred on the window itself, so no band of the window is left bare.
+void coverWindow(engine::Sprite* picture, float layerShift);
+// The x of a control's centre (in a layer moved `layerShift` right) brought in just far enough
+// that a control `halfWidth` wide lies inside the window.
+float insideWindowX(float x, float halfWidth, float layerShift);
 
 }  // namespace DesignCanvas
 

@@ -119,9 +119,14 @@ TEST_F(Bench, LaysOutEveryPieceInCreationOrder) {
             const engine::Node* n = nodes[i];
             SCOPED_TRACE("piece " + std::to_string(i + 1) + " " + p.image);
             if (i == 0 && win.tall) {
+                // Drawn for this window, unstretched, and over the window itself although the
+                // screens holding the bench sit 44 points right.
                 EXPECT_EQ(n->imageName(), "main_bg_i5.png");
                 EXPECT_FLOAT_EQ(n->getScaleX(), 1);
                 EXPECT_FLOAT_EQ(n->getScaleY(), 1);
+                EXPECT_NEAR(n->getPositionX(), win.w / 2.0f - inset, 1e-3);
+                EXPECT_NEAR(n->getPositionY(), win.h / 2.0f, 1e-3);
+                continue;
             } else {
                 EXPECT_EQ(n->imageName(), p.image);
                 EXPECT_FLOAT_EQ(n->getScaleX(), sx);

@@ -212,7 +212,10 @@ TEST_F(MainMenu, EverythingLandsOnTheCanvasOnEveryWindow) {
         EXPECT_FLOAT_EQ(m->playButton()->getScaleX(), u);
         EXPECT_FLOAT_EQ(m->soundButton()->getScaleY(), u);
         EXPECT_FLOAT_EQ(m->languageButton()->getScaleX(), u);
-        expectNear(m->languageMenu()->getPosition(), {954 * sx + shift, 532 * sy});
+        // On the tall phone the button comes to rest inside the window, not 44 + 44 points right.
+        const float half = m->languageButton()->getContentSize().width * u / 2;
+        const float restX = c.tall ? c.w - half - shift : 954 * sx;
+        expectNear(m->languageMenu()->getPosition(), {restX, 532 * sy});
         // The play and sound buttons stand on their points (anchor at the bottom centre).
         expectNear(anchorWorld(m->playButton()), {653 * sx + shift, 191 * sy}, 0.05f);
         EXPECT_EQ(m->playButton()->getAnchorPoint(), engine::Vec2(0.5f, 0));

@@ -117,7 +117,9 @@ TEST_F(Settings, BuildsClosed) {
         const float sx = c.w / 1024.0f, sy = c.h / 768.0f, u = (sx + sy) / 2;
         const engine::Vec2 gear = panel_->gear()->convertToWorldSpace(
             {panel_->gear()->getContentSize().width / 2, panel_->gear()->getContentSize().height / 2});
-        EXPECT_NEAR(gear.x, 950 * sx + (c.tall ? 44 : 0), 1e-2);
+        // On the tall phone the experiment around the panel sits 44 right too: the gear stays in.
+        const float half = panel_->gear()->getContentSize().width * u / 2;
+        EXPECT_NEAR(gear.x, c.tall ? std::min(950 * sx + 44, c.w - half - 44) : 950 * sx, 1e-2);
         EXPECT_NEAR(gear.y, 710 * sy, 1e-2);
         EXPECT_FLOAT_EQ(panel_->gear()->getScaleX(), u);
         EXPECT_TRUE(panel_->gear()->isVisible());
