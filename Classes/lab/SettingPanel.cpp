@@ -5,6 +5,7 @@
 #include "Classes/shell/DesignCanvas.h"
 #include "Classes/screens/LevelScreen.h"
 #include "Classes/shell/SharedState.h"
+#include "Classes/screens/LevelTable.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Create.h"
@@ -14,8 +15,6 @@
 namespace {
 
 constexpr const char* kButtonSound = "other button.ogg";
-constexpr const char* kMenuMusic = "MAIN SCREEN.ogg";
-constexpr float kMusicVolume = 0.3f;
 constexpr const char* kSoundOn = "Setting_sound-on.png";
 constexpr const char* kSoundOff = "Setting_sound-off.png";
 
@@ -184,15 +183,7 @@ void SettingPanel::ActionOnSettingPanel(engine::Ref* sender) {
     case kSoundTag:
         squeeze(item);
         audio.playEffect(kButtonSound);
-        sound_flag = sound_flag == 1 ? 0 : 1;
-        if (sound_flag == 1) {
-            audio.stopBackgroundMusic();
-            audio.playBackgroundMusic(kMenuMusic, true);  // from the start
-            audio.setBackgroundMusicVolume(kMusicVolume);
-            audio.setEffectsVolume(1.0f);
-        } else {
-            audio.setBackgroundMusicVolume(0);  // effects and voices keep playing
-        }
+        toggleSound();
         showSoundState();
         break;
     default:

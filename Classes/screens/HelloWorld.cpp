@@ -10,6 +10,7 @@
 #include "Classes/screens/LanguageSelection.h"
 #include "Classes/screens/LevelScreen.h"
 #include "Classes/shell/demoClass.h"
+#include "Classes/screens/LevelTable.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Create.h"
@@ -24,8 +25,6 @@ using DesignCanvas::point;
 
 namespace {
 
-constexpr const char* kMenuMusic = "MAIN SCREEN.ogg";
-constexpr float kMusicVolume = 0.3f;
 constexpr const char* kTitleVoice = "amazing science experiment with balloons.ogg";
 constexpr const char* kPlaySound = "play button.ogg";
 constexpr const char* kButtonSound = "other button.ogg";
@@ -100,7 +99,7 @@ bool HelloWorld::init() {
     if (sound_flag == 1) {
         audio.stopBackgroundMusic();
         audio.playBackgroundMusic(kMenuMusic, true);
-        audio.setBackgroundMusicVolume(kMusicVolume);
+        audio.setBackgroundMusicVolume(kMenuMusicVolume);
     }
 
     demoClass::YEVPromotion_ShowMoreButton();
@@ -263,7 +262,7 @@ void HelloWorld::addButtons() {
     showSoundState();
     auto& audio = engine::Audio::instance();
     if (sound_flag == 1) {
-        audio.setBackgroundMusicVolume(kMusicVolume);
+        audio.setBackgroundMusicVolume(kMenuMusicVolume);
         audio.setEffectsVolume(1.0f);
     } else {
         audio.setBackgroundMusicVolume(0);
@@ -325,15 +324,7 @@ void HelloWorld::Menu_Action(engine::Ref* sender) {
         hop(soundMenu_);
         audio.stopAllEffects();
         audio.playEffect(kButtonSound);
-        sound_flag = sound_flag == 1 ? 0 : 1;
-        if (sound_flag == 1) {
-            audio.stopBackgroundMusic();
-            audio.playBackgroundMusic(kMenuMusic, true);
-            audio.setBackgroundMusicVolume(kMusicVolume);
-            audio.setEffectsVolume(1.0f);
-        } else {
-            audio.setBackgroundMusicVolume(0);  // effects and voices keep playing
-        }
+        toggleSound();
         showSoundState();
         break;
     default:

@@ -12,6 +12,7 @@
 #include "Classes/screens/LanguageSelection.h"
 #include "Classes/shell/SharedState.h"
 #include "Classes/shell/demoClass.h"
+#include "Classes/screens/LevelTable.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Create.h"
@@ -26,8 +27,6 @@ using namespace engine;
 
 namespace {
 
-constexpr const char* kMenuMusic = "MAIN SCREEN.ogg";
-constexpr float kMusicVolume = 0.3f;
 constexpr const char* kButtonSound = "other button.ogg";
 constexpr const char* kChoiceSound = "particle 2.ogg";
 constexpr const char* kChoiceBurst = "level_select.plist";
@@ -93,7 +92,7 @@ bool LevelScreen::init() {
     auto& audio = Audio::instance();
     audio.stopBackgroundMusic();
     audio.playBackgroundMusic(kMenuMusic, true);
-    audio.setBackgroundMusicVolume(kMusicVolume);
+    audio.setBackgroundMusicVolume(kMenuMusicVolume);
 
     Which_Phase = 2;
     demoClass::YEVPromotion_ShowHomeScreenPopup(false);

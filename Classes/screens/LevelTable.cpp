@@ -32,8 +32,6 @@ constexpr LevelInfo kLevels[] = {
 };
 static_assert(std::size(kLevels) == kLevelCount);
 
-constexpr const char* kMenuMusic = "MAIN SCREEN.ogg";
-constexpr float kMenuMusicVolume = 0.3f;
 
 // Stands where an experiment is not built yet, and says so on screen.
 class ExperimentStandIn : public engine::LayerColor {
@@ -89,6 +87,19 @@ int starsForLevel(int level, float viewTime) {
     if (viewTime < info->threeStarsBelow) return 3;
     if (viewTime < info->twoStarsBelow) return 2;
     return 1;
+}
+
+void toggleSound() {
+    auto& audio = engine::Audio::instance();
+    sound_flag = sound_flag == 1 ? 0 : 1;
+    if (sound_flag == 1) {
+        audio.stopBackgroundMusic();
+        audio.playBackgroundMusic(kMenuMusic, true);
+        audio.setBackgroundMusicVolume(kMenuMusicVolume);
+        audio.setEffectsVolume(1.0f);
+    } else {
+        audio.setBackgroundMusicVolume(0);
+    }
 }
 
 void restoreMenuMusic() {

@@ -34,3 +34,11 @@ int starsForLevel(int level, float viewTime);
 // The menu music after a spoken instruction or conclusion has held the music channel: restarted
 // from the top when the sound is on, and the channel's volume set back (0.3, or 0 when off).
 void restoreMenuMusic();
+
+// The menu music and its volume while the sound is on.
+inline constexpr const char* kMenuMusic = "MAIN SCREEN.ogg";
+inline constexpr float kMenuMusicVolume = 0.3f;
+// The sound switch of the main menu and the settings panel: sound_flag flipped; on, the menu
+// music starts from the top at its volume and effects at full volume; off, only the music is
+// silenced (effects and voices keep playing).
+void toggleSound();
