@@ -210,14 +210,15 @@ void Phase6_Baloon_onNailBed::touchesMoved(const std::vector<Touch*>& touches) {
     ExperimentLayer::touchesMoved(touches);
 }
 
+// The bands are scaled to the window, not the touch to the design: a finger on a bound is on it.
 void Phase6_Baloon_onNailBed::rollBalloon() {
     hint_->HideHint();
-    const float x = touchPoint_.x / DesignCanvas::sx();
-    if (x < kRollFromX || x > kRollToX) return;
-    balloon.sprite->setPositionX(touchPoint_.x);
-    if (x <= kRollEndsAtX) return endRoll();
+    const float x = touchPoint_.x, sx = DesignCanvas::sx();
+    if (x < kRollFromX * sx || x > kRollToX * sx) return;
+    balloon.sprite->setPositionX(x);
+    if (x <= kRollEndsAtX * sx) return endRoll();
     for (const RollBand& band : kRollBands)
-        if (x <= band.upToX) return balloon.sprite->setRotation(band.rotation);
+        if (x <= band.upToX * sx) return balloon.sprite->setRotation(band.rotation);
 }
 
 void Phase6_Baloon_onNailBed::endRoll() {
