@@ -32,7 +32,7 @@ constexpr int kToolZ = 11;
 constexpr int kBlastZ = 10000;
 constexpr int kHintPasses = 1000;
 constexpr float kBurstDelay = 0.2f;  // pop burst after a drop
-constexpr float kSnapTime = 0.2f;    // a dropped tool eases onto the target
+constexpr float kEaseOntoTarget = 0.2f;  // a dropped tool eases onto the target
 
 // The drop target starts under the bed and moves on by these steps.
 constexpr Vec2 kBedSpot{348, 409};
@@ -49,7 +49,8 @@ constexpr float kBalloonHintDelay = 3.0f;
 constexpr float kRollHintLength = 200;  // the roll hint points this far left of the balloon
 
 // Voices.
-constexpr Line kOpening[] = {{"p6_let's do a new experiment.ogg", 2}, {"take a bed fo nails.ogg", 1.9f}};
+constexpr Line kNewExperiment{"p6_let's do a new experiment.ogg", 2};
+constexpr Line kTakeBed{"take a bed fo nails.ogg", 1.9f};
 constexpr Line kTakeSingleNail{"p6_take 1 single nail.ogg", 1.82f};
 constexpr Line kPlaceBalloon{"now place a inflated balloons on the bed of nails.ogg", 4};
 constexpr Line kRollIt{"p6_now roll the inflated balloons on the bed of nails.ogg", 3.6f};
@@ -127,7 +128,7 @@ void Phase6_Baloon_onNailBed::buildExperiment() {
 
 void Phase6_Baloon_onNailBed::startExperiment() {
     hintTo(panelHint(nailGroup) + kFirstHintFromOffset, targetSpot() + kFirstHintToOffset, kFirstHintDelay);
-    say({kOpening[0], kOpening[1]}, [this] {
+    say({kNewExperiment, kTakeBed}, [this] {
         Touch_Enable();
         BTN_Enable();
     });
@@ -152,7 +153,7 @@ void Phase6_Baloon_onNailBed::toolDropped(Tool& tool) {
     markPlaced(tool);
     popBurstAtTarget(kBurstDelay);
     Tool* t = &tool;
-    tool.sprite->runAction(Sequence::create(EaseBackInOut::create(MoveTo::create(kSnapTime, dropTarget_->getPosition())),
+    tool.sprite->runAction(Sequence::create(EaseBackInOut::create(MoveTo::create(kEaseOntoTarget, dropTarget_->getPosition())),
                                             CallFunc::create([t] { t->closeAnimation(); })));
 }
 

@@ -50,12 +50,16 @@ protected:
         release(to);
         return dropped;
     }
-    // The three tools placed, each step's line over: the balloon lies on the bed, touches on.
-    void placeAll() {
+    // The bed and the single nail placed and the balloon's line over: the balloon can be picked.
+    void placeNails() {
         place(e_->nailGroup);
         frames(20);
         const uint64_t nail = place(e_->nailSingle);
         until(nail + kCloseAfterDrop + kBalloonLine + 2);
+    }
+    // The three tools placed, each step's line over: the balloon lies on the bed, touches on.
+    void placeAll() {
+        placeNails();
         const uint64_t balloon = place(e_->balloon);
         until(balloon + kCloseAfterDrop + kRollLine + 2);
         ASSERT_TRUE(e_->isTouchEnabled());
@@ -500,10 +504,7 @@ TEST_F(Level6, BackKeyDuringAScriptedSequenceLeavesAtOnce) {
         uint64_t from = 0;
         if (c.stage == RollLine) {
             frames(int(kOpening) + 6);
-            place(e_->nailGroup);
-            frames(20);
-            const uint64_t nail = place(e_->nailSingle);
-            until(nail + kCloseAfterDrop + kBalloonLine + 2);
+            placeNails();
             from = place(e_->balloon) + kCloseAfterDrop;
         } else if (c.stage == AfterPress) {
             frames(int(kOpening) + 6);
