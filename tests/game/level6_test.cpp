@@ -232,6 +232,13 @@ TEST_F(Level6, EachDropStaysWhereItLandsAndLeadsOn) {
         EXPECT_EQ(e_->isTouchEnabled(), s.offFor == 0);
         EXPECT_EQ(e_->settings()->isVisible(), !s.buttonsOff);
         for (Tool* other : tools) EXPECT_EQ(other->menu->isEnabled(), !s.buttonsOff);
+        if (s.buttonsOff) {  // a tap on the next button while the line plays picks nothing
+            const uint64_t f = frame() + 1;
+            press(tools[k + 1]->row->rest, 1);
+            release(tools[k + 1]->row->rest, 1);
+            EXPECT_FALSE(tools[k + 1]->picked);
+            EXPECT_TRUE(effectsFrom(f).empty());
+        }
         until(closed + s.hintDelay - 1);
         EXPECT_FALSE(e_->hint()->hand()->isVisible());
         until(closed + s.hintDelay + 30);
