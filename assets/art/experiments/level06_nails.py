@@ -87,8 +87,14 @@ def single_nail_image():
     return anchored_image(110, 150, lambda svg: single_nail(svg, 66, -60))
 
 
+# The balloon's box is what the finger must touch to roll, lift, carry and press it. While it is
+# carried to the single nail it sits 100 units right of the finger, so the box reaches further
+# than that from the middle (120): the finger stays on it and it keeps following.
+BALLOON_BOX = 240
+
+
 def balloon_image():
-    s = 2 * BALLOON_RY + 36
+    s = BALLOON_BOX
     return anchored_image(s, s, lambda svg: svg.balloon(0, 0, BALLOON_RX, BALLOON_RY, BALLOON))
 
 
