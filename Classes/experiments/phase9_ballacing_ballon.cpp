@@ -53,7 +53,7 @@ constexpr float kSettleDelay = 0.5f, kSettleTime = 0.5f, kPopStep = 0.1f;
 constexpr float kBurstDelay = 0.2f;
 
 // Hints: 1 s before the hand shows, 1000 passes of 1 s.
-constexpr float kHintDelay = 1.0f;
+constexpr float kHintWait = 1.0f;
 constexpr int kHintPasses = 1000;
 constexpr float kPanelHintY = 211, kBalloonHintY = 190;
 constexpr Vec2 kFirstHintTo{529, 571}, kRulerHintTo{530, 570}, kBalloonLeftHintTo{290, 560},
@@ -158,7 +158,7 @@ Sprite* phase9_ballacing_ballon::placedOf(const Tool& tool) const {
     return scissorsAtWork_;
 }
 
-void phase9_ballacing_ballon::hint(Vec2 from, Vec2 to) { hintTo(from, to, kHintDelay); }
+void phase9_ballacing_ballon::hint(Vec2 from, Vec2 to) { hintTo(from, to, kHintWait); }
 
 // --- picking -------------------------------------------------------------------------------------
 

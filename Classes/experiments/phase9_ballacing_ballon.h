@@ -50,6 +50,7 @@ public:
     engine::Layer* balanceGroup() const { return balance_; }
     engine::Sprite* middleThread() const { return middleThread_; }
     engine::Sprite* scissorsAtWork() const { return scissorsAtWork_; }
+    HintAnimation* hintLayer() const { return ExperimentLayer::hint(); }
 
 protected:
     friend struct engine::CreateAccess;
