@@ -293,9 +293,7 @@ void phase10_PoppingBalloons::slotPlaced(int slot) {
     nextSlot_ = slot + 1;
     placed_[std::size_t(stage_)][std::size_t(slot)] = true;
     popBurst(kSlotTargets[std::size_t(slot)] + kSlotBurstOffset, 0);
-    carried_ = kNothing;
-    finger_ = -1;
-    settings_->SettingShow();
+    letGo();
     if (stage_ == kBalloons) {
         carriedBalloon(slot)->setVisible(false);
         balloonOnGlass(slot)->setVisible(true);
@@ -330,13 +328,10 @@ void phase10_PoppingBalloons::dragLaser() {
 }
 
 void phase10_PoppingBalloons::laserPlaced() {
-    carried_ = kNothing;
-    finger_ = -1;
-    laser_->setPosition(DesignCanvas::point(kLaserRest));
-    laserOnBelt_->setPosition(kOutOfViewLeft);
+    letGo();
+    settle(laser_, kLaserRest, laserOnBelt_);
     raiseToolStand(kMiddleStand);
     raise(lensOnBelt_, kOnMiddleStand);
-    settings_->SettingShow();
     popBurst(kLaserBurst, 0);
     hintToLensSpot();
     playEffect(kPlaceLens);
@@ -348,11 +343,8 @@ void phase10_PoppingBalloons::dragLens() {
 }
 
 void phase10_PoppingBalloons::lensPlaced() {
-    carried_ = kNothing;
-    finger_ = -1;
-    lens_->setPosition(DesignCanvas::point(kLensRest));
-    lensOnBelt_->setPosition(kOutOfViewLeft);
-    settings_->SettingShow();
+    letGo();
+    settle(lens_, kLensRest, lensOnBelt_);
     playEffect(kSwitchOnLaser);
     popBurst(kLensBurst, 0);
     laserState_ = kReady;
@@ -374,9 +366,19 @@ void phase10_PoppingBalloons::putBack() {
         slotObject(slot)->setVisible(true);
         hintFromSlot(slot);
     }
+    letGo();
+}
+
+void phase10_PoppingBalloons::letGo() {
     carried_ = kNothing;
     finger_ = -1;
     settings_->SettingShow();
+}
+
+// The stand's object leaves for good once its sprite stands in place.
+void phase10_PoppingBalloons::settle(Sprite* sprite, Vec2 rest, Sprite* onStand) {
+    sprite->setPosition(DesignCanvas::point(rest));
+    onStand->setPosition(kOutOfViewLeft);
 }
 
 // --- the laser -------------------------------------------------------------------------------------

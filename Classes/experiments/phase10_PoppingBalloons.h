@@ -91,6 +91,9 @@ private:
     void lensPlaced();
     // A release short of the target: the object goes back on its stand and its hint starts again.
     void putBack();
+    // Nothing carried any more: the gear comes back.
+    void letGo();
+    void settle(engine::Sprite* sprite, engine::Vec2 rest, engine::Sprite* onStand);
     void switchOn();
     void switchOff();
 

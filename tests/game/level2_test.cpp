@@ -45,13 +45,18 @@ protected:
         frames(60);  // stands and glasses have risen
         return e_;
     }
-    void rebuild(int w = 1024, int h = 768, bool tall = false) {
+    // A fresh world on a window of its own, the experiment just built.
+    P* startOn(int w, int h, bool tall) {
         engine::Director::getInstance().reset();
         engine::TouchDispatcher::instance().reset();
         trace_.clear();
         setWindow(w, h);
         isIphone5 = tall;
-        build();
+        return e_ = start<P>();
+    }
+    void rebuild(int w = 1024, int h = 768, bool tall = false) {
+        startOn(w, h, tall);
+        frames(60);
     }
     // Picks the slot's object and drags it until it lands; the finger is lifted a frame later.
     // Returns the frame of the drop.
@@ -133,13 +138,7 @@ TEST_F(Level2, OpensWithTheGlassesRisingTheFirstLineAndHint) {
     struct Case { int w, h; bool tall; };
     for (const Case c : {Case{1024, 768, false}, Case{1136, 640, true}}) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
-        engine::Director::getInstance().reset();
-        engine::TouchDispatcher::instance().reset();
-        trace_.clear();
-        setWindow(c.w, c.h);
-        isIphone5 = c.tall;
-        e_ = start<P>();
-        ASSERT_NE(e_, nullptr);
+        ASSERT_NE(startOn(c.w, c.h, c.tall), nullptr);
         EXPECT_EQ(runningScene(), "phase10_PoppingBalloons");
         EXPECT_FLOAT_EQ(e_->getPositionX(), c.tall ? 44 : 0);
         EXPECT_EQ(effectFrame("take few glasses filled with water.ogg"), 0u);
