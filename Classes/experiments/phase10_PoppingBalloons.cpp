@@ -271,6 +271,8 @@ void phase10_PoppingBalloons::carry(Sprite* sprite, Node* standObject) {
     playEffect(kDragSound);
     hint_->HideHint();
     standObject->setVisible(false);
+    // A pop left running from a pick just let go would fight the new one.
+    sprite->stopAllActions();
     sprite->setVisible(true);
     atTouch(sprite, {});
 }
