@@ -501,6 +501,12 @@ TEST_F(Level2, TheLaserPopsTheBalloonsOneBySecondThenSwitchesOff) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
         rebuild(c.w, c.h, c.tall);
         setUp();
+        // Just left of the laser's box (845 to 1009) the tap misses it.
+        const uint64_t missed = frame() + 1;
+        press({840, 519});
+        release({840, 519});
+        EXPECT_TRUE(effectsFrom(missed).empty());
+        EXPECT_EQ(e_->laserState(), P::kReady);
         press(kLaserTap);
         const uint64_t S = frame();
         release(kLaserTap);
