@@ -1,6 +1,7 @@
 // Every built level, one benchmark each, parameterised by the level number: building its scene
-// (budget 50 ms) with every image decoded again (cold) and from the texture cache (warm, as on
-// replay), and the CPU time of one frame (timers, actions, transforms and the draw list; budget
+// (budget 50 ms) with every image decoded again (cold), with only the experiment's own images to
+// decode (as after the instruction popup, which shows the bench) and from the texture cache
+// (warm, as on replay), and the CPU time of one frame (timers, actions, transforms and the draw list; budget
 // 0.3 ms) over the two busiest seconds of the level, reached by playing the level's replay
 // script (tests/scripts/levelN.txt) up to that moment.
 #include <benchmark/benchmark.h>
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "Classes/lab/Experiments.h"
+#include "Classes/lab/Playareasetup.h"
 #include "Classes/shell/DesignCanvas.h"
 #include "Classes/shell/SharedState.h"
 #include "engine/core/Director.h"
@@ -24,6 +26,7 @@
 #include "engine/platform/HostSetup.h"
 #include "engine/storage/TextureCache.h"
 #include "engine/trace/Log.h"
+#include "engine/trace/Trace.h"
 
 namespace {
 
@@ -62,7 +65,9 @@ void freshWorld(int level) {
     isOpenConlusion = true;
 }
 
-void build(benchmark::State& state, bool cold) {
+enum class Textures { Warm, Cold, BenchWarm };
+
+void build(benchmark::State& state, Textures textures) {
     setUp();
     const int level = int(state.range(0));
     freshWorld(level);
@@ -71,9 +76,14 @@ void build(benchmark::State& state, bool cold) {
     warmUp.reset();
     engine::AutoreleasePool::instance().drain();
     for (auto _ : state) {
-        if (cold) {
+        if (textures != Textures::Warm) {
             state.PauseTiming();
             engine::TextureCache::instance().removeAll();
+            if (textures == Textures::BenchWarm) {
+                engine::RefPtr<Playareasetup> bench = Playareasetup::create();
+                bench.reset();
+                engine::AutoreleasePool::instance().drain();
+            }
             state.ResumeTiming();
         }
         engine::Scene* scene = experimentSceneForLevel(level);
@@ -84,8 +94,9 @@ void build(benchmark::State& state, bool cold) {
     }
 }
 
-void BM_LevelSceneCold(benchmark::State& state) { build(state, true); }
-void BM_LevelSceneWarm(benchmark::State& state) { build(state, false); }
+void BM_LevelSceneCold(benchmark::State& state) { build(state, Textures::Cold); }
+void BM_LevelSceneAfterInstruction(benchmark::State& state) { build(state, Textures::BenchWarm); }
+void BM_LevelSceneWarm(benchmark::State& state) { build(state, Textures::Warm); }
 
 // Plays the replay script's touches and waits until `until` seconds of game time have passed.
 class ScriptPlayer {
@@ -158,7 +169,10 @@ void BM_LevelBusiestFrame(benchmark::State& state) {
     director.runWithScene(scene);
     const std::filesystem::path script = std::filesystem::path(__FILE__).parent_path().parent_path() / "tests" /
                                          "scripts" / ("level" + std::to_string(level) + ".txt");
+    // The bursts so far show how far the replay got before the measured stretch.
+    engine::ScopedTraceRecorder trace;
     if (!ScriptPlayer(busy->from).play(script.string())) return state.SkipWithError("no replay script");
+    state.counters["bursts_before"] = double(trace.count("particle"));
     double slowest = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -173,6 +187,7 @@ void BM_LevelBusiestFrame(benchmark::State& state) {
 }
 
 BENCHMARK(BM_LevelSceneCold)->DenseRange(1, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelSceneAfterInstruction)->DenseRange(1, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LevelSceneWarm)->DenseRange(1, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LevelBusiestFrame)->DenseRange(1, 2)->Iterations(kBusyFrames)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
