@@ -138,6 +138,8 @@ bool EglHeadless::makeCurrent() {
     return true;
 }
 
+void EglHeadless::endFrame() { glFlush(); }
+
 bool EglHeadless::resize(int width, int height) {
     if (width == width_ && height == height_) return true;
     if (!makeCurrent()) return false;

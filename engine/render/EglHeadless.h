@@ -19,6 +19,10 @@ public:
 
     // Makes this context current on the calling thread and binds its framebuffer.
     bool makeCurrent();
+    // Ends a frame as a window's buffer swap would: hands the queued GL work to the driver.
+    // Without it, Mesa's threaded rasteriser keeps every frame's commands queued (1.4 GiB over
+    // a long run on three cores).
+    void endFrame();
     // Re-allocates the framebuffer; its contents are undefined afterwards. False on failure
     // (size out of range), leaving the old size in place.
     bool resize(int width, int height);

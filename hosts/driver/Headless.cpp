@@ -219,6 +219,7 @@ public:
             }
             inputsAt(frame);
             engine::Director::getInstance().tick(kFrameSeconds);
+            if (gl_) gl_->endFrame();
             while (nextCapture < timeline.captures.size() && timeline.captures[nextCapture].frame <= frame) {
                 if (!capture(timeline.captures[nextCapture++], error)) return fail(error);
             }
