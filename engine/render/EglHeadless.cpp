@@ -138,7 +138,11 @@ bool EglHeadless::makeCurrent() {
     return true;
 }
 
-void EglHeadless::endFrame() { glFlush(); }
+void EglHeadless::releaseCurrent() {
+    eglMakeCurrent(static_cast<EGLDisplay>(display_), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+}
+
+void EglHeadless::endFrame() { glFinish(); }
 
 bool EglHeadless::resize(int width, int height) {
     if (width == width_ && height == height_) return true;
