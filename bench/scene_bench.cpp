@@ -4,7 +4,6 @@
 // lands. Names: BM_SceneBuild/<scene>/cold|warm.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,25 +20,11 @@
 #include "engine/core/Director.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
-#include "engine/platform/HostBridge.h"
-#include "engine/platform/HostSetup.h"
 #include "engine/storage/TextureCache.h"
-#include "engine/trace/Log.h"
+
+#include "bench/GameServices.h"
 
 namespace {
-
-void setUp() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    engine::setLogToStderr(false);
-    const char* assets = std::getenv("BL_ASSETS");
-    engine::host::useAssetRoot(assets ? assets : BL_ASSET_DIR);
-    engine::host::useConfigDirectory("/tmp/balloonlab-bench-config");
-    engine::host::installTextRenderer();
-    static engine::RecordingHostBridge host;
-    engine::HostBridge::install(&host);
-}
 
 struct SceneCase {
     std::string name;
@@ -81,7 +66,7 @@ void buildOnce(const SceneCase& c) {
 }
 
 void sceneBuild(benchmark::State& state, const SceneCase& c, bool cold) {
-    setUp();
+    bench::setUpGameServices();
     freshWorld(c);
     buildOnce(c);  // fonts and text shaping warmed, the cache filled for the warm case
     for (auto _ : state) {

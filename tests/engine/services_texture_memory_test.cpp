@@ -19,6 +19,7 @@
 #include "engine/storage/TextureCache.h"
 #include "engine/storage/TextureFile.h"
 #include "engine/trace/Trace.h"
+#include "image_dir_fixture.h"
 #include "render_support.h"
 #include "services_test_util.h"
 
@@ -54,27 +55,17 @@ DecodedImage decoded(const std::vector<uint8_t>& png) {
     return d;
 }
 
-class TextureMemory : public ::testing::Test {
+class TextureMemory : public svctest::ImageDirTest {
 protected:
-    void SetUp() override {
-        saved_ = engine::FileUtils::instance().searchPaths();
-        engine::FileUtils::instance().setSearchPaths({dir.path()});
-        TextureCache::instance().removeAll();
-    }
     void TearDown() override {
         engine::Director::getInstance().reset();
-        TextureCache::instance().removeAll();
-        engine::AutoreleasePool::instance().drain();
-        engine::FileUtils::instance().setSearchPaths(saved_);
+        ImageDirTest::TearDown();
     }
     // `name` (a PNG) and, when given, its texture file.
     void writeImage(const std::string& name, const std::vector<uint8_t>& png, const std::vector<uint8_t>& tex = {}) {
         svctest::writeFile(dir / name, png);
         if (!tex.empty()) svctest::writeFile(engine::textureFilePath(dir / name), tex);
     }
-    svctest::ScratchDir dir;
-    svctest::QuietLog quiet;
-    std::vector<std::string> saved_;
 };
 
 // The texture file is taken only when it was made from exactly this PNG by this decoder and is
