@@ -12,6 +12,7 @@
 #include "engine/core/Create.h"
 #include "engine/core/Director.h"
 #include "engine/core/Random.h"
+#include "engine/storage/TextureCache.h"
 
 namespace {
 
@@ -146,6 +147,8 @@ void Playareasetup::addLamp(Lamp& lamp, engine::Vec2 stand, engine::Vec2 bulb, c
                             engine::Vec2 beam, float rotation, float beamRotation) {
     lamp.standBack = addPiece(kStandBackOff, stand, rotation);
     lamp.bulb = addPiece(kBulbOff, bulb, rotation);
+    // A beam may never be lit: its pixels are read when it first shows.
+    engine::TextureCache::instance().addImage(beamImage, engine::TextureCache::Decode::WhenDrawn);
     lamp.beam = addPiece(beamImage, beam, beamRotation);
     lamp.beam->setVisible(false);
     lamp.standFront = addPiece(kStandFrontOff, stand, rotation);

@@ -4,6 +4,7 @@
 #include "engine/core/NotificationCenter.h"
 #include "engine/core/Scene.h"
 #include "engine/input/TouchDispatcher.h"
+#include "engine/storage/TextureCache.h"
 #include "engine/trace/Trace.h"
 
 namespace engine {
@@ -97,6 +98,7 @@ void Director::tick(double dt) {
     }
     scheduler_.update(dt);
     actionManager_.update(dt);
+    bool sceneChanged = false;
     if (pending_) {
         Scene* next = pending_;
         pending_ = nullptr;
@@ -104,9 +106,13 @@ void Director::tick(double dt) {
             next->release();  // replacing a scene with itself changes nothing
         } else {
             setScene(next);
+            sceneChanged = true;
         }
     }
     AutoreleasePool::instance().drain();
+    // The images only the old scene used go with it (the new one was built while it ran, so it
+    // holds everything it shares with it).
+    if (sceneChanged) TextureCache::instance().removeUnused();
 
     drawList_.clear();
     if (!running_) {

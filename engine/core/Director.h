@@ -3,7 +3,8 @@
 //
 // One tick, in this order: run host calls queued from other threads and deliver queued input,
 // merged in the order they arrived (ArrivalOrder.h); advance timers, then actions; apply a
-// pending scene replacement; drain the autorelease pool; draw (visit the running scene into the
+// pending scene replacement; drain the autorelease pool (and, after a replacement, drop the
+// cached textures the new scene does not use); draw (visit the running scene into the
 // draw list and hand it to the renderer). While the animation is stopped a tick only applies
 // the queued calls and input, still in arrival order: game time stands still.
 #include <cstdint>

@@ -138,6 +138,12 @@ bool EglHeadless::makeCurrent() {
     return true;
 }
 
+void EglHeadless::releaseCurrent() {
+    eglMakeCurrent(static_cast<EGLDisplay>(display_), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+}
+
+void EglHeadless::endFrame() { glFinish(); }
+
 bool EglHeadless::resize(int width, int height) {
     if (width == width_ && height == height_) return true;
     if (!makeCurrent()) return false;

@@ -19,6 +19,13 @@ public:
 
     // Makes this context current on the calling thread and binds its framebuffer.
     bool makeCurrent();
+    // Leaves the context current on no thread, so that another one can make it current (a
+    // context made on a helper thread, say).
+    void releaseCurrent();
+    // Ends a frame as a window's buffer swap would: waits until the driver has drawn it. Without
+    // it, Mesa's threaded rasteriser keeps every frame's commands queued (1.4 GiB over a long
+    // run on three cores); a flush alone still let it hold 90 MiB more than a finish there.
+    void endFrame();
     // Re-allocates the framebuffer; its contents are undefined afterwards. False on failure
     // (size out of range), leaving the old size in place.
     bool resize(int width, int height);

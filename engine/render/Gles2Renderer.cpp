@@ -162,7 +162,7 @@ bool Gles2Renderer::ensureGlObjects() {
 
 uint32_t Gles2Renderer::textureName(const Texture* texture) {
     if (!texture) return white_;
-    auto* t = const_cast<Texture*>(texture);  // bookkeeping fields only; the pixels stay as they are
+    auto* t = const_cast<Texture*>(texture);  // bookkeeping, and the pixels' life after upload
     if (t->glGeneration == generation_) return t->glName ? t->glName : white_;
     const int w = t->pixelWidth(), h = t->pixelHeight();
     t->glGeneration = generation_;
@@ -172,6 +172,12 @@ uint32_t Gles2Renderer::textureName(const Texture* texture) {
         // Drawn untextured (tinted white) rather than not at all; logged once per surface.
         std::fprintf(stderr, "render: texture '%s' (%dx%d) cannot be uploaded; drawn plain\n", t->name().c_str(), w, h);
         return white_;
+    }
+    // New textures mostly come with a new scene: the GL copies of those the old one left go first,
+    // not up to a second later, so that the two scenes' textures are not held at once.
+    if (!sweptThisFrame_) {
+        sweptThisFrame_ = true;
+        releaseDeadTextures();
     }
     GLuint name = 0;
     glGenTextures(1, &name);
@@ -183,6 +189,7 @@ uint32_t Gles2Renderer::textureName(const Texture* texture) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->pixels().data());
+    t->uploaded();  // GL has copied them
     t->glName = name;
     ++uploads_;
     resident_.push_back({WeakRef<Texture>(t), name});
@@ -240,6 +247,7 @@ void Gles2Renderer::buildShortChunks(const DrawList& list) {
 
 void Gles2Renderer::render(const DrawList& list, Size points, int pixelWidth, int pixelHeight) {
     drawCalls_ = 0;
+    sweptThisFrame_ = false;
     lastWidth_ = lastHeight_ = 0;
     if (pixelWidth < 1 || pixelHeight < 1) return;
     const bool ok = ensureGlObjects();

@@ -4,8 +4,8 @@
 // framebuffer headless, the host's surface on Android.
 //
 // One shader program (textured, tinted, premultiplied-alpha triangles), one streamed vertex and
-// index buffer, one draw call per DrawBatch. Textures are uploaded on first use from the pixels
-// each Texture keeps in memory, and again after the surface was re-created.
+// index buffer, one draw call per DrawBatch. Textures are uploaded on first use, and again after
+// the surface was re-created (a texture made from a file decodes its pixels again for that).
 #include <cstdint>
 #include <vector>
 
@@ -66,6 +66,7 @@ private:
     unsigned drawCalls_ = 0;
     uint64_t uploads_ = 0;
     unsigned framesSinceSweep_ = 0;
+    bool sweptThisFrame_ = false;
     int lastWidth_ = 0, lastHeight_ = 0;
 
     struct Resident {

@@ -1,6 +1,7 @@
 #pragma once
-// A decoded image: its pixel size and premultiplied RGBA pixels, kept in memory so that a
-// re-created drawing surface can upload it again. The renderer owns the GPU side.
+// A decoded image: its pixel size and premultiplied RGBA pixels. The renderer owns the GPU side.
+// Once uploaded, a texture that can decode its pixels again (one made from a file) lets them go:
+// the GL driver keeps its own copy, and a re-created surface asks for them again.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,7 +24,17 @@ public:
     int pixelWidth() const { return width_; }
     int pixelHeight() const { return height_; }
     Size contentSize() const { return {float(width_), float(height_)}; }
-    const std::vector<uint8_t>& pixels() const { return rgba_; }
+    // The pixels, decoded again first when they were let go.
+    const std::vector<uint8_t>& pixels() const {
+        if (rgba_.empty() && restorable()) restorePixels(rgba_);
+        return rgba_;
+    }
+    // True while the pixels are in memory (a restorable texture drops them after its upload).
+    bool pixelsInMemory() const { return !rgba_.empty(); }
+    // The renderer has given the pixels to GL: a texture that can decode them again frees them.
+    void uploaded() {
+        if (restorable()) std::vector<uint8_t>().swap(rgba_);
+    }
     // True when the file was missing or broken and this is the visible stand-in.
     bool isPlaceholder() const { return placeholder_; }
 
@@ -32,12 +43,17 @@ public:
     uint32_t glName = 0;
     uint32_t glGeneration = 0;
 
-private:
+protected:
     Texture(std::string name, int w, int h, std::vector<uint8_t> rgba, bool placeholder)
         : name_(std::move(name)), width_(w), height_(h), rgba_(std::move(rgba)), placeholder_(placeholder) {}
+    // Textures that can decode their pixels again (width x height x 4 bytes into `rgba`).
+    virtual bool restorable() const { return false; }
+    virtual void restorePixels(std::vector<uint8_t>& rgba) const { (void)rgba; }
+
+private:
     std::string name_;
     int width_, height_;
-    std::vector<uint8_t> rgba_;
+    mutable std::vector<uint8_t> rgba_;
     bool placeholder_;
 };
 

@@ -1,16 +1,11 @@
 #include "engine/storage/TextureCache.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
-#include <algorithm>
-#include <cstdlib>
-#include <cstring>
 #include <mutex>
-#include <string_view>
 #include <unordered_set>
 
 #include "engine/storage/FileUtils.h"
+#include "engine/storage/ImageDecoder.h"
+#include "engine/storage/TextureFile.h"
 #include "engine/trace/Log.h"
 
 namespace engine {
@@ -21,161 +16,18 @@ constexpr int kPlaceholderSize = 64;
 constexpr int kPlaceholderCell = 8;
 
 // Magenta and white squares: impossible to mistake for artwork.
-std::vector<uint8_t> placeholderPixels() {
-    std::vector<uint8_t> px(std::size_t(kPlaceholderSize) * kPlaceholderSize * 4);
-    for (int y = 0; y < kPlaceholderSize; ++y)
-        for (int x = 0; x < kPlaceholderSize; ++x) {
+std::vector<uint8_t> placeholderPixels(int width = kPlaceholderSize, int height = kPlaceholderSize) {
+    std::vector<uint8_t> px(std::size_t(width) * height * 4);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
             bool magenta = ((x / kPlaceholderCell) + (y / kPlaceholderCell)) % 2 == 0;
-            uint8_t* p = &px[(std::size_t(y) * kPlaceholderSize + x) * 4];
+            uint8_t* p = &px[(std::size_t(y) * width + x) * 4];
             p[0] = 255;
             p[1] = magenta ? 0 : 255;
             p[2] = 255;
             p[3] = 255;
         }
     return px;
-}
-
-struct Decoded {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgba;
-};
-
-// Decoders allocate the whole picture up front, and a few kilobytes of compressed file can
-// claim 20000 x 20000 pixels: images beyond 2048 x 2048 worth of pixels (16 MiB of RGBA, the
-// largest texture every GL ES device takes; the largest game image is 1024 x 768) are refused.
-constexpr uint64_t kMaxPixels = 2048u * 2048u;
-
-uint32_t be16(const uint8_t* p) { return uint32_t(p[0]) << 8 | p[1]; }
-uint32_t be32(const uint8_t* p) { return be16(p) << 16 | be16(p + 2); }
-uint32_t le16(const uint8_t* p) { return uint32_t(p[1]) << 8 | p[0]; }
-uint32_t le24(const uint8_t* p) { return uint32_t(p[2]) << 16 | le16(p); }
-uint32_t le32(const uint8_t* p) { return le16(p + 2) << 16 | le16(p); }
-
-// The picture size a file's header claims, for the formats whose header says it (PNG, JPEG,
-// BMP, WebP), and SDL_image's name of that format; null for anything else. Other formats
-// SDL_image reads tell their size only once decoded (a 120-byte SVG claiming 20000 x 20000 took
-// 1.5 GB) and are refused; the game's images are all PNG. GIF is among them: SDL_image's reader
-// skips bytes it cannot read and takes any later ',' as a frame, so no header is trustworthy.
-// So is TIFF: a 125-byte file whose directory named its height twice passed the check with
-// one value while libtiff used the other and asked for 16 GB; its tags allow too many such
-// readings to check them all.
-// The bytes are decoded by that format's loader only: left to guess, SDL_image took
-// "GIF8<svg..." for an SVG.
-const char* headerSize(const uint8_t* p, std::size_t n, uint64_t& w, uint64_t& h) {
-    auto is = [&](std::size_t at, const char* magic, std::size_t len) {
-        return n >= at + len && std::memcmp(p + at, magic, len) == 0;
-    };
-    if (is(0, "\x89PNG\r\n\x1a\n", 8) && n >= 24) {
-        w = be32(p + 16), h = be32(p + 20);
-        return "PNG";
-    }
-    if (is(0, "BM", 2) && n >= 26) {
-        const uint32_t header = le32(p + 14);
-        if (header == 12) w = le16(p + 18), h = le16(p + 20);
-        else w = le32(p + 18), h = uint32_t(std::abs(int64_t(int32_t(le32(p + 22)))));
-        return "BMP";
-    }
-    if (is(0, "RIFF", 4) && is(8, "WEBP", 4) && n >= 30) {
-        if (is(12, "VP8 ", 4)) w = le16(p + 26) & 0x3FFF, h = le16(p + 28) & 0x3FFF;
-        else if (is(12, "VP8L", 4)) w = (le32(p + 21) & 0x3FFF) + 1, h = ((le32(p + 21) >> 14) & 0x3FFF) + 1;
-        else if (is(12, "VP8X", 4)) w = le24(p + 24) + 1, h = le24(p + 27) + 1;
-        else return nullptr;
-        return "WEBP";
-    }
-    if (is(0, "\xFF\xD8", 2)) {
-        // Markers up to the first start-of-frame, which holds the size.
-        for (std::size_t i = 2; i + 9 <= n;) {
-            if (p[i] != 0xFF) return nullptr;
-            const uint8_t m = p[i + 1];
-            if (m == 0xFF) {
-                ++i;
-                continue;
-            }
-            if (m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC) {
-                h = be16(p + i + 5), w = be16(p + i + 7);
-                return "JPG";
-            }
-            if (m == 0xD8 || m == 0x01 || (m >= 0xD0 && m <= 0xD7)) {
-                i += 2;
-                continue;
-            }
-            i += 2 + be16(p + i + 2);
-        }
-        return nullptr;
-    }
-    return nullptr;
-}
-
-// Any format SDL_image reads, as premultiplied RGBA bytes, top row first.
-bool decode(const uint8_t* data, std::size_t size, Decoded& out, std::string& error) {
-    if (size == 0 || size > std::size_t(INT32_MAX)) {
-        error = size == 0 ? "empty file" : "file too large";
-        return false;
-    }
-    uint64_t claimedW = 0, claimedH = 0;
-    const char* type = headerSize(data, size, claimedW, claimedH);
-    if (!type) {
-        error = "not a PNG, JPEG, BMP or WebP image with a readable size";
-        return false;
-    }
-    if (claimedW * claimedH > kMaxPixels) {
-        error = "image too large (" + std::to_string(claimedW) + " x " + std::to_string(claimedH) + ")";
-        return false;
-    }
-    SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
-    if (!rw) {
-        error = SDL_GetError();
-        return false;
-    }
-    // The format's own loader: IMG_LoadTyped_RW still sniffs, and took a JPEG header followed
-    // by "<svg" for an SVG.
-    SDL_Surface* loaded = nullptr;
-    const std::string_view format(type);
-    if (format == "PNG") loaded = IMG_LoadPNG_RW(rw);
-    else if (format == "JPG") loaded = IMG_LoadJPG_RW(rw);
-    else if (format == "BMP") loaded = IMG_LoadBMP_RW(rw);
-    else if (format == "WEBP") loaded = IMG_LoadWEBP_RW(rw);
-    SDL_RWclose(rw);
-    if (!loaded) {
-        error = IMG_GetError();
-        return false;
-    }
-    // Most PNGs arrive as RGBA bytes already; convert only the others (palette, grey, RGB).
-    SDL_Surface* rgba = loaded;
-    if (loaded->format->format != SDL_PIXELFORMAT_RGBA32) {
-        rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(loaded);
-        if (!rgba) {
-            error = SDL_GetError();
-            return false;
-        }
-    }
-    if (uint64_t(rgba->w) * uint64_t(rgba->h) > kMaxPixels) {
-        error = "image too large (" + std::to_string(rgba->w) + " x " + std::to_string(rgba->h) + ")";
-        SDL_FreeSurface(rgba);
-        return false;
-    }
-    out.width = rgba->w;
-    out.height = rgba->h;
-    out.rgba.resize(std::size_t(out.width) * out.height * 4);
-    SDL_LockSurface(rgba);
-    const auto* src = static_cast<const uint8_t*>(rgba->pixels);
-    for (int y = 0; y < out.height; ++y) {
-        const uint8_t* row = src + std::size_t(y) * rgba->pitch;
-        uint8_t* dst = &out.rgba[std::size_t(y) * out.width * 4];
-        for (int x = 0; x < out.width; ++x) {
-            const uint32_t a = row[x * 4 + 3];
-            for (int c = 0; c < 3; ++c) {
-                // round(v * a / 255) without a division.
-                uint32_t t = row[x * 4 + c] * a + 128;
-                dst[x * 4 + c] = uint8_t((t + (t >> 8)) >> 8);
-            }
-            dst[x * 4 + 3] = uint8_t(a);
-        }
-    }
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
-    return true;
 }
 
 // Each broken name is reported once per run, even when the cache is emptied in between.
@@ -190,6 +42,34 @@ Texture* placeholder(const std::string& name) {
     return Texture::create(name, kPlaceholderSize, kPlaceholderSize, placeholderPixels(), true);
 }
 
+// An image file's texture: its pixels can be read from the file again, so they are let go once
+// uploaded (or, decoded when drawn, are not read before).
+class FileTexture final : public Texture {
+public:
+    static Texture* create(const std::string& name, std::string path, DecodedImage d) {
+        auto* t = new FileTexture(name, std::move(path), d.width, d.height, std::move(d.rgba));
+        t->autorelease();
+        return t;
+    }
+
+private:
+    FileTexture(const std::string& name, std::string path, int w, int h, std::vector<uint8_t> rgba)
+        : Texture(name, w, h, std::move(rgba), false), path_(std::move(path)) {}
+    bool restorable() const override { return true; }
+    void restorePixels(std::vector<uint8_t>& rgba) const override {
+        DecodedImage d;
+        std::string error;
+        if (loadImageFile(path_, d, error) && d.width == pixelWidth() && d.height == pixelHeight()) {
+            rgba = std::move(d.rgba);
+            return;
+        }
+        // The size is already laid out: the stand-in takes it.
+        reportOnce(name(), error.empty() ? "its size changed since it was first read" : error);
+        rgba = placeholderPixels(pixelWidth(), pixelHeight());
+    }
+    std::string path_;
+};
+
 }  // namespace
 
 TextureCache& TextureCache::instance() {
@@ -202,21 +82,25 @@ Texture* TextureCache::find(const std::string& name) const {
     return it == textures_.end() ? nullptr : it->second.get();
 }
 
-Texture* TextureCache::addImage(const std::string& name) {
+Texture* TextureCache::addImage(const std::string& name, Decode when) {
     if (Texture* t = find(name)) return t;
     Texture* texture = nullptr;
     std::string full = FileUtils::instance().fullPathForFilename(name);
+    std::string error;
     if (full.empty()) {
         reportOnce(name, "file not found");
-    } else if (auto bytes = FileUtils::readPath(full); !bytes) {
-        reportOnce(name, "cannot read " + full);
+    } else if (when == Decode::WhenDrawn) {
+        // Only the header now; a body that turns out broken draws the placeholder at this size.
+        DecodedImage size;
+        auto bytes = FileUtils::readPath(full);
+        if (!bytes) reportOnce(name, "cannot read " + full);
+        else if (!claimedImageSize(bytes->data(), bytes->size(), size.width, size.height))
+            reportOnce(name, "cannot decode (not a PNG, JPEG, BMP or WebP image with a readable size)");
+        else texture = FileTexture::create(name, full, std::move(size));
+    } else if (DecodedImage d; loadImageFile(full, d, error)) {
+        texture = FileTexture::create(name, full, std::move(d));
     } else {
-        Decoded d;
-        std::string error;
-        if (decode(bytes->data(), bytes->size(), d, error))
-            texture = Texture::create(name, d.width, d.height, std::move(d.rgba));
-        else
-            reportOnce(name, "cannot decode (" + error + ")");
+        reportOnce(name, error);
     }
     if (!texture) texture = placeholder(name);
     textures_[name] = texture;
@@ -226,10 +110,10 @@ Texture* TextureCache::addImage(const std::string& name) {
 Texture* TextureCache::addImageData(const std::string& key, const std::vector<uint8_t>& bytes,
                                     const std::string& origin) {
     if (Texture* t = find(key)) return t;
-    Decoded d;
+    DecodedImage d;
     std::string error;
     Texture* texture = nullptr;
-    if (decode(bytes.data(), bytes.size(), d, error))
+    if (decodeImage(bytes.data(), bytes.size(), d, error))
         texture = Texture::create(key, d.width, d.height, std::move(d.rgba));
     else {
         reportOnce(key, "cannot decode embedded image" + (origin.empty() ? "" : " of " + origin) + " (" + error + ")");
@@ -248,5 +132,18 @@ Texture* TextureCache::addPlaceholder(const std::string& key, const std::string&
 }
 
 void TextureCache::removeAll() { textures_.clear(); }
+
+std::size_t TextureCache::removeUnused() {
+    std::size_t removed = 0;
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second->referenceCount() == 1) {  // ours alone
+            it = textures_.erase(it);
+            ++removed;
+        } else {
+            ++it;
+        }
+    }
+    return removed;
+}
 
 }  // namespace engine

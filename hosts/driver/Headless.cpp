@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -189,6 +190,7 @@ public:
             engine::Trace::instance().emit("monkey", {{"seed", int64_t(seed)}, {"events", int64_t(monkey->remaining())}});
         }
         game_.launch(environment_);
+        useSurface(surfaceBeingMade_.get(), true);
         std::size_t nextInput = 0, nextCapture = 0;
         auto inputsAt = [&](int64_t frame) {
             while (nextInput < timeline.inputs.size() && timeline.inputs[nextInput].frame <= frame)
@@ -219,6 +221,7 @@ public:
             }
             inputsAt(frame);
             engine::Director::getInstance().tick(kFrameSeconds);
+            if (gl_) gl_->endFrame();
             while (nextCapture < timeline.captures.size() && timeline.captures[nextCapture].frame <= frame) {
                 if (!capture(timeline.captures[nextCapture++], error)) return fail(error);
             }
@@ -310,16 +313,33 @@ private:
 
         auto& director = engine::Director::getInstance();
         director.setWindowSize(options_.windowWidth, options_.windowHeight);
-        makeSurface();
+        // Loading and setting up Mesa takes about as long as launching the game (tens of
+        // milliseconds): with a second core the two overlap. Nothing draws before the first tick.
+        surfaceBeingMade_ = std::async(std::launch::async, [w = options_.windowWidth, h = options_.windowHeight] {
+            auto gl = engine::EglHeadless::create(w, h);
+            if (gl) gl->releaseCurrent();
+            return gl;
+        });
         return true;
     }
 
+    // A real re-creation: the old context and everything in it go before the new one is made.
     void makeSurface() {
-        auto& director = engine::Director::getInstance();
-        director.setRenderer(nullptr);
+        engine::Director::getInstance().setRenderer(nullptr);
         renderer_.reset();
         gl_.reset();
-        gl_ = engine::EglHeadless::create(options_.windowWidth, options_.windowHeight);
+        useSurface(engine::EglHeadless::create(options_.windowWidth, options_.windowHeight), false);
+    }
+
+    // Draws into `gl` from now on (made on another thread when `elsewhere`), or, when it is null,
+    // without pixels.
+    void useSurface(std::unique_ptr<engine::EglHeadless> gl, bool elsewhere) {
+        auto& director = engine::Director::getInstance();
+        gl_ = std::move(gl);
+        if (gl_ && elsewhere && !gl_->makeCurrent()) {
+            std::fprintf(stderr, "render: cannot use the OpenGL ES context; running without pixels\n");
+            gl_.reset();
+        }
         if (gl_) {
             renderer_ = std::make_unique<engine::Gles2Renderer>();
             director.setRenderer(renderer_.get());
@@ -373,6 +393,7 @@ private:
     const GameHooks& game_;
     HostEnvironment environment_;
     std::unique_ptr<engine::TraceFileSink> traceFile_;
+    std::future<std::unique_ptr<engine::EglHeadless>> surfaceBeingMade_;
     std::unique_ptr<engine::EglHeadless> gl_;
     std::unique_ptr<engine::Gles2Renderer> renderer_;
     std::string tempConfigDir_;

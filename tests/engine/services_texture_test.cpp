@@ -9,6 +9,7 @@
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/TextureCache.h"
 #include "engine/trace/Trace.h"
+#include "image_dir_fixture.h"
 #include "services_test_util.h"
 
 using engine::Texture;
@@ -36,22 +37,7 @@ void writePng(const std::string& path, int w, int h, const std::vector<Px>& pixe
 
 uint8_t premultiplied(uint8_t c, uint8_t a) { return uint8_t(std::lround(c * a / 255.0)); }
 
-class ServicesTexture : public ::testing::Test {
-protected:
-    void SetUp() override {
-        saved_ = engine::FileUtils::instance().searchPaths();
-        engine::FileUtils::instance().setSearchPaths({dir.path()});
-        TextureCache::instance().removeAll();
-    }
-    void TearDown() override {
-        TextureCache::instance().removeAll();
-        engine::AutoreleasePool::instance().drain();  // the director does this every tick
-        engine::FileUtils::instance().setSearchPaths(saved_);
-    }
-    svctest::ScratchDir dir;
-    svctest::QuietLog quiet;
-    std::vector<std::string> saved_;
-};
+using ServicesTexture = svctest::ImageDirTest;
 
 TEST_F(ServicesTexture, APngDecodesToItsSizeAndPremultipliedPixels) {
     const std::vector<Px> src = {
