@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "Classes/lab/ExperimentLayer.h"
 #include "Classes/shell/DesignCanvas.h"
@@ -21,12 +23,13 @@ constexpr float kFoamRise = 0.9f, kFoamRiseBy = 6;  // each stage from the secon
 constexpr const char* kBubbles = "bubbles in bottle.ogg";
 constexpr const char* kBalloonStage = "Baloon_Anim%d.png";
 
-Sprite* arrow(const char* first, const char* second, Vec2 spot, bool growsFirst) {
-    auto* s = Sprite::create(first);
+// `image` at rest; `frames` its frame animation, 1 s each, for ever.
+Sprite* arrow(const char* image, std::vector<std::string> frames, Vec2 spot, bool growsFirst) {
+    auto* s = Sprite::create(image);
     s->setScale(DesignCanvas::sx(), DesignCanvas::sy());
     s->setPosition(DesignCanvas::point(spot));
     s->setVisible(false);
-    s->runAction(RepeatForever::create(Animate::create({second, first}, kArrowFrame)));
+    s->runAction(RepeatForever::create(Animate::create(frames, kArrowFrame)));
     const float m = DesignCanvas::meanScale();
     auto* grow = ScaleTo::create(kArrowPulse, m * kArrowGrowth);
     auto* shrink = ScaleTo::create(kArrowPulse, m);
@@ -35,8 +38,11 @@ Sprite* arrow(const char* first, const char* second, Vec2 spot, bool growsFirst)
 }
 }  // namespace
 
-Sprite* ShakePhase::createLeftArrow() { return arrow("Left0.png", "Left1.png", kLeftArrowSpot, true); }
-Sprite* ShakePhase::createRightArrow() { return arrow("Right0.png", "Right1.png", kRightArrowSpot, false); }
+// The two arrows blink in turn: the left one starts on its "1" frame, the right one on its "0".
+Sprite* ShakePhase::createLeftArrow() { return arrow("Left0.png", {"Left1.png", "Left0.png"}, kLeftArrowSpot, true); }
+Sprite* ShakePhase::createRightArrow() {
+    return arrow("Right0.png", {"Right0.png", "Right1.png"}, kRightArrowSpot, false);
+}
 
 Sprite* ShakePhase::createFoam(Sprite* bottle) {
     auto* foam = Sprite::create("soda-foam-in-the-bottle.png");

@@ -131,9 +131,14 @@ TEST_F(Level9, PlacedObjectsSettleThenTheNextButtonComesOn) {
         engine::Sprite* placed = e_->placedOf(t);
         EXPECT_TRUE(placed->isVisible());
         expectNear(design(placed->getPosition()), kSpots[k], 0.01f);
-        if (k < 4) EXPECT_FALSE(steps()[std::size_t(k + 1)]->button->isEnabled());
+        const Tool* next = k < 4 ? steps()[std::size_t(k + 1)] : nullptr;
+        if (next) {
+            EXPECT_FALSE(next->button->isEnabled());
+        }
         frames(kSettleFrames);
-        if (k < 4) EXPECT_TRUE(steps()[std::size_t(k + 1)]->button->isEnabled());
+        if (next) {
+            EXPECT_TRUE(next->button->isEnabled());
+        }
         expectNear(design(placed->getPosition()), kSpots[k], 0.01f);
     }
     EXPECT_EQ(e_->scissorsAtWork()->imageName(), "playarea_scissor-close.png");
