@@ -11,6 +11,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Director.h"
 #include "engine/nodes/Label.h"
+#include "engine/trace/Log.h"
 
 namespace {
 
@@ -148,6 +149,7 @@ bool LevelCompletedScreen::init() {
     container_->runAction(engine::EaseBackOut::create(engine::MoveTo::create(kDropTime, {0, 0})));
 
     stars_ = starsForLevel(Running_View, ViewTime);
+    engine::log("Level %d play time %.3f: %d stars", Running_View, double(ViewTime), stars_);
 
     particles_ = ParticleSetup::create();
     if (!particles_) return false;
