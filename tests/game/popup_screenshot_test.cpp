@@ -4,6 +4,7 @@
 // the temp folder) as popup-instruction-<lang>.png and completed-<lang>.png; docs/images holds
 // the ones made this way:
 //   BL_SCREENSHOT_DIR=docs/images build/<tree>/tests/game/game_tests --gtest_filter='PopupPicture.*'
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -79,6 +80,38 @@ TEST_F(WithFonts, BoardTextsFitTheirBoxInEveryLanguage) {
                 int textHeight = int(layout.lines.size()) * layout.lineHeight;
                 EXPECT_LE(textHeight, box.height);
                 for (const auto& line : layout.lines) EXPECT_LE(line.width, box.width);
+            }
+        }
+    }
+}
+
+// Lines start where they are read from: in Arabic every line of the board's text ends at the
+// box's right edge, in the other languages every line begins at its left edge.
+TEST_F(WithFonts, BoardLinesStartOnTheSideTheLanguageIsReadFrom) {
+    Running_View = 1;
+    for (int language = 0; language < kLanguages; ++language) {
+        SCOPED_TRACE(testing::Message() << "language " << language);
+        LanguageID = language;
+        engine::Director::getInstance().reset();
+        ConclusionPopup* popup = ConclusionPopup::create();
+        ASSERT_NE(popup, nullptr);
+        engine::Label* label = popup->text();
+        const bool fromRight = language == 8;
+        const int boxWidth = int(label->getDimensions().width);
+        for (int level = 1; level <= kLevelCount; ++level) {
+            for (const char* key : {levelInfo(level)->instructionKey, levelInfo(level)->conclusionKey}) {
+                SCOPED_TRACE(key);
+                label->setString(YevMultiLanguageString(key));
+                const auto layout = layoutOf(label);
+                ASSERT_GE(layout.lines.size(), 2u);
+                for (std::size_t i = 0; i < layout.lines.size(); ++i) {
+                    const auto& runs = layout.lines[i].runs;
+                    if (runs.empty()) continue;
+                    int lo = boxWidth, hi = 0;
+                    for (const auto& run : runs) lo = std::min(lo, run.x), hi = std::max(hi, run.x + run.width);
+                    if (fromRight) EXPECT_GE(hi, boxWidth - 1) << "line " << i << " ends at " << hi;
+                    else EXPECT_LE(lo, 0) << "line " << i << " starts at " << lo;
+                }
             }
         }
     }
