@@ -53,7 +53,7 @@ constexpr const char* kNavigationTimer = "Navigation";
 // The caption in words is drawn like the English title picture: yellow, heavy, with a dark edge.
 constexpr engine::Color3B kTitleFill{255, 210, 63};
 constexpr engine::Color3B kTitleEdge{61, 44, 82};
-constexpr float kTitleEdgeShare = 0.1f;  // of the font size
+constexpr float kTitleEdgeShare = 0.08f;  // of the font size
 // The rounded Latin face is bold already; the scripts it lacks come from regular-weight
 // fallback fonts (Chinese, Korean, Japanese, Arabic, Hindi), which get this much more weight.
 constexpr float kFallbackWeightShare = 0.03f;  // of the font size

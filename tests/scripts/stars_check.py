@@ -6,6 +6,7 @@ import os
 import re
 import sys
 import tempfile
+from concurrent.futures import ThreadPoolExecutor
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import replay  # noqa: E402
@@ -41,9 +42,15 @@ def main():
     with open(args.script, encoding="utf-8") as f:
         quick = [line.rstrip("\n") for line in f]
     check = replay.Checker()
-    with tempfile.TemporaryDirectory(prefix="bl-stars-") as tmp:
-        results = {"quick": play(args.driver, quick, args.level, tmp, "quick"),
-                   "slow": play(args.driver, stretch.stretch(quick, 2), args.level, tmp, "slow")}
+    scripts = {"quick": quick, "slow": stretch.stretch(quick, 2)}
+    # The two plays at once, each in its own folder (each writes trace.jsonl there).
+    with tempfile.TemporaryDirectory(prefix="bl-stars-") as tmp, ThreadPoolExecutor(2) as pool:
+        dirs = {speed: os.path.join(tmp, speed) for speed in scripts}
+        for d in dirs.values():
+            os.mkdir(d)
+        runs = {speed: pool.submit(play, args.driver, lines, args.level, dirs[speed], speed)
+                for speed, lines in scripts.items()}
+        results = {speed: run.result() for speed, run in runs.items()}
     print("| level | script | play | play time (ViewTime) | stars |")
     print("|---|---|---|---|---|")
     for speed, got in results.items():
