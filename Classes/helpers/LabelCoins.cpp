@@ -44,7 +44,12 @@ bool LabelCoins::init() {
 }
 
 void LabelCoins::UpdateCoins() {
-    if (Running_View != 0) ViewTime = float(double(ViewTime) + kTick);
+    if (counting_ && Running_View != 0) ViewTime = float(double(ViewTime) + kTick);
+}
+
+void LabelCoins::StopCounting() {
+    counting_ = false;
+    unscheduleUpdate();
 }
 
 void LabelCoins::update(float dt) {

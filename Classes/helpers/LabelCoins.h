@@ -21,10 +21,14 @@ public:
     bool init() override;
     std::string typeName() const override { return "LabelCoins"; }
 
-    // One counter step: ViewTime + 0.005 while a level is being played.
+    // One counter step: ViewTime + 0.005 while a level is being played and not yet done.
     void UpdateCoins();
     // Runs one counter step per whole kStep of game time, carrying the remainder.
     void update(float dt) override;
+    // The experiment is done: play time is the child's time, so the chain reaction, the photo
+    // and the conclusion after it add nothing. The next experiment's bench counts afresh.
+    void StopCounting();
+    bool counting() const { return counting_; }
 
     engine::Sprite* coin() const { return coin_; }
     engine::Label* label() const { return label_; }
@@ -45,4 +49,5 @@ private:
     engine::Label* label_ = nullptr;
     engine::Vec2 touchPoint_;
     double unCounted_ = 0;  // game time not yet turned into counter steps
+    bool counting_ = true;
 };

@@ -1,5 +1,7 @@
 #include "Classes/lab/ExperimentLayer.h"
 
+#include "Classes/helpers/LabelCoins.h"
+
 #include <utility>
 
 #include "Classes/helpers/CCSoundAction.h"
@@ -400,6 +402,7 @@ FiniteTimeAction* ExperimentLayer::showAfter(float delay, std::function<void()> 
 // --- completion ----------------------------------------------------------------------------------
 
 void ExperimentLayer::completeExperiment(float burstDelay, float photoDelay) {
+    if (LabelCoins* playTime = bench_->playTimeLabel()) playTime->StopCounting();
     setTouchEnabled(false);
     particles_->ResetParticle(true, DesignCanvas::point(kCompletionBurstSpot), burstDelay);
     scheduleOnce([this](float) { Take_Photo(); }, kPhotoTimer, photoDelay);

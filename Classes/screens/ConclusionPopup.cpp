@@ -81,7 +81,7 @@ bool ConclusionPopup::init() {
 
     const engine::Size boardSize = board_->getContentSize();
     text_ = engine::Label::create("", kFont, kFontSize, {boardSize.width - kTextMargin, boardSize.height},
-                                  engine::TextAlignment::Left);
+                                  lineAlignment());
     text_->setScale(sx, sy);
     text_->setColor(kTextColor);
     text_->setPosition(DesignCanvas::point(kTextAt));

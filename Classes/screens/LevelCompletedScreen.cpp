@@ -1,5 +1,7 @@
 #include "Classes/screens/LevelCompletedScreen.h"
 
+#include <algorithm>
+
 #include "Classes/shell/DesignCanvas.h"
 #include "Classes/shell/GoogleAnalytics.h"
 #include "Classes/screens/LevelScreen.h"
@@ -10,7 +12,9 @@
 #include "engine/actions/Actions.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Director.h"
+#include "engine/nodes/Ink.h"
 #include "engine/nodes/Label.h"
+#include "engine/trace/Log.h"
 
 namespace {
 
@@ -46,21 +50,35 @@ constexpr const char* kStarSoundTimer = "StarRatingSound";
 constexpr const char* kParticleTimer = "Particle";
 constexpr const char* kNavigationTimer = "Navigation";
 
-// The caption's size per language; the longest two are also drawn smaller.
+// The caption in words is drawn like the English title picture: yellow, heavy, with a dark edge.
+constexpr engine::Color3B kTitleFill{255, 210, 63};
+constexpr engine::Color3B kTitleEdge{61, 44, 82};
+constexpr float kTitleEdgeShare = 0.08f;  // of the font size
+// The rounded Latin face is bold already; the scripts it lacks come from regular-weight
+// fallback fonts (Chinese, Korean, Japanese, Arabic, Hindi), which get this much more weight.
+constexpr float kFallbackWeightShare = 0.03f;  // of the font size
+constexpr float kSmallestTitle = 12;        // font size the fit never goes below
+
+// The caption's largest size per language; the longest two are also drawn smaller.
 struct TitleStyle {
     float fontSize;
-    float scale;  // of the design scale
+    float scale;        // of the design scale
+    float weightShare;  // extra weight, of the font size
 };
 TitleStyle titleStyle(int language) {
     switch (language) {
     case 1:  // French
     case 7:  // Dutch
-        return {65, 1.0f};
+        return {65, 1.0f, 0};
     case 3:  // Spanish
     case 4:  // Russian
-        return {60, 0.9f};
-    default:
-        return {70, 1.0f};
+        return {60, 0.9f, 0};
+    case 2:   // German
+    case 10:  // English (a picture; 11 reads as English too)
+    case 11:
+        return {70, 1.0f, 0};
+    default:  // Chinese, Korean, Japanese, Arabic, Hindi
+        return {70, 1.0f, kFallbackWeightShare};
     }
 }
 
@@ -113,6 +131,11 @@ bool LevelCompletedScreen::init() {
     board_->setPosition(DesignCanvas::point(kBoardAt));
     board_->setScale(sx, sy);
     container_->addChild(board_);
+    ribbon_ = engine::Node::create();
+    ribbon_->setAnchorPoint({0, 0});
+    ribbon_->setContentSize(kRibbon.size);
+    ribbon_->setPosition(kRibbon.origin.x, board_->getContentSize().height - kRibbon.maxY());
+    board_->addChild(ribbon_);
 
     title_ = makeTitle();
     container_->addChild(title_);
@@ -148,6 +171,7 @@ bool LevelCompletedScreen::init() {
     container_->runAction(engine::EaseBackOut::create(engine::MoveTo::create(kDropTime, {0, 0})));
 
     stars_ = starsForLevel(Running_View, ViewTime);
+    engine::log("Level %d play time %.3f: %d stars", Running_View, double(ViewTime), stars_);
 
     particles_ = ParticleSetup::create();
     if (!particles_) return false;
@@ -179,17 +203,61 @@ bool LevelCompletedScreen::init() {
 
 engine::Node* LevelCompletedScreen::makeTitle() {
     const float sx = DesignCanvas::sx(), sy = DesignCanvas::sy();
-    engine::Node* title = nullptr;
     if (LanguageID == kEnglish) {
-        title = engine::Sprite::create(kTitleImage);
-        title->setScale(sx, sy);
-    } else {
-        const TitleStyle style = titleStyle(LanguageID);
-        title = engine::Label::create(YevMultiLanguageString("Level Completed"), kTitleFont, style.fontSize);
-        title->setScale(style.scale * sx, style.scale * sy);
+        auto* picture = engine::Sprite::create(kTitleImage);
+        picture->setScale(sx, sy);
+        picture->setPosition(DesignCanvas::point(kTitleAt));
+        fitTitle(picture, sx, sy, 0);
+        return picture;
     }
-    title->setPosition(DesignCanvas::point(kTitleAt));
-    return title;
+    const TitleStyle style = titleStyle(LanguageID);
+    auto* label = engine::Label::create(YevMultiLanguageString("Level Completed"), kTitleFont, style.fontSize);
+    label->setColor(kTitleFill);
+    label->setScale(style.scale * sx, style.scale * sy);
+    label->setPosition(DesignCanvas::point(kTitleAt));
+    fitTitle(label, style.scale * sx, style.scale * sy, style.weightShare);
+    return label;
+}
+
+// The sizes of the title are the largest it may have: where its ink, edge included, would reach
+// past the pink band around its anchor, a label gets a smaller font and the picture a smaller
+// scale, until it fits.
+void LevelCompletedScreen::fitTitle(engine::Node* title, float scaleX, float scaleY, float weightShare) {
+    const engine::Rect inner{kRibbon.origin.x + kRibbonInset.width,
+                             board_->getContentSize().height - kRibbon.maxY() + kRibbonInset.height,
+                             kRibbon.size.width - 2 * kRibbonInset.width, kRibbon.size.height - 2 * kRibbonInset.height};
+    const engine::Rect band = board_->nodeToParentTransform().applyToRect(inner);
+    const engine::Vec2 at = title->getPosition();
+    const float room[4] = {at.x - band.minX(), band.maxX() - at.x, at.y - band.minY(), band.maxY() - at.y};
+    // How much smaller the title must be to fit (1: it fits).
+    auto shrinkNeeded = [&] {
+        const engine::Rect ink = engine::inkBox(*title);
+        const engine::Size box = title->getContentSize();
+        const engine::Vec2 anchor{title->getAnchorPoint().x * box.width, title->getAnchorPoint().y * box.height};
+        const float reach[4] = {(anchor.x - ink.minX()) * scaleX, (ink.maxX() - anchor.x) * scaleX,
+                                (anchor.y - ink.minY()) * scaleY, (ink.maxY() - anchor.y) * scaleY};
+        float fit = 1;
+        for (int side = 0; side < 4; ++side) {
+            if (reach[side] > room[side]) fit = std::min(fit, std::max(0.0f, room[side]) / reach[side]);
+        }
+        return fit;
+    };
+    auto* label = dynamic_cast<engine::Label*>(title);
+    if (!label) {
+        const float fit = shrinkNeeded();
+        if (fit < 1) title->setScale(fit * scaleX, fit * scaleY);
+        return;
+    }
+    float size = label->getFontSize();
+    while (true) {
+        label->setOutline(kTitleEdge, kTitleEdgeShare * size);
+        label->setWeight(weightShare * size);
+        const float fit = shrinkNeeded();
+        if (fit >= 1 || size <= kSmallestTitle) return;
+        // Ink grows with the font size, though not exactly in proportion: step at least half a point.
+        size = std::max(kSmallestTitle, std::min(size * fit, size - 0.5f));
+        label->setFontSize(size);
+    }
 }
 
 void LevelCompletedScreen::StarRatingSound() { engine::Audio::instance().playEffect(kStarSound); }

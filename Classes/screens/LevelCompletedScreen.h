@@ -9,6 +9,7 @@
 
 #include "engine/core/Create.h"
 #include "engine/core/Scene.h"
+#include "engine/nodes/Label.h"
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/Menu.h"
 #include "engine/nodes/MenuItemImage.h"
@@ -37,6 +38,12 @@ public:
     static constexpr std::array<engine::Vec2, 3> kStarPlaces{
         {{371.272949f, 387.861938f}, {523.997437f, 429.853058f}, {667.804932f, 388.915771f}}};
 
+    // The pink band on the board that the title is written on, in the board image's pixels from
+    // its top-left corner, as the artwork draws it; and how far inside it the title's ink stays
+    // (clear of the band's rounded ends and its edge line).
+    static constexpr engine::Rect kRibbon{34, 60, 492, 60};
+    static constexpr engine::Size kRibbonInset{14, 3};
+
     static engine::Scene* scene();
     static LevelCompletedScreen* create();
     bool init() override;
@@ -61,6 +68,8 @@ public:
     engine::Sprite* board() const { return board_; }
     // The image in English, a label in every other language.
     engine::Node* title() const { return title_; }
+    // A plain node over the pink band (a child of the board), so that the band shows in dumps.
+    engine::Node* ribbon() const { return ribbon_; }
     engine::Sprite* starBack(int place) const { return starBacks_[place]; }
     engine::Sprite* star(int place) const { return starSprites_[place]; }
     engine::MenuItemImage* replayButton() const { return replay_; }
@@ -74,6 +83,8 @@ protected:
 
 private:
     engine::Node* makeTitle();
+    // Edge and weight (a share of the font size) for a label; then the fit to the pink band.
+    void fitTitle(engine::Node* title, float scaleX, float scaleY, float weightShare);
     void recordTouch(const std::vector<engine::Touch*>& touches);
 
     engine::MenuItemImage* dim_ = nullptr;
@@ -81,6 +92,7 @@ private:
     std::array<engine::Sprite*, 2> balloons_{};
     engine::Sprite* board_ = nullptr;
     engine::Node* title_ = nullptr;
+    engine::Node* ribbon_ = nullptr;
     std::array<engine::Sprite*, 3> starBacks_{};
     std::array<engine::Sprite*, 3> starSprites_{};
     engine::MenuItemImage* replay_ = nullptr;

@@ -1,7 +1,15 @@
 #pragma once
 #include <string>
 
+#include "engine/render/TextRenderer.h"
+
 // The text `key` of "MultiLanguage.plist" in the current language (`LanguageID`; 11 reads as
 // 10). The table is read on every call. A missing key, a short array or a missing table give an
 // empty text, never a failure.
 std::string YevMultiLanguageString(const std::string& key);
+
+// Whether the current language reads from the right (Arabic).
+bool isRightToLeftLanguage();
+// How the game sets lines of text in the current language: from the side it is read from, so
+// flush right in Arabic and flush left in every other language.
+engine::TextAlignment lineAlignment();

@@ -35,7 +35,9 @@ std::unique_ptr<SdlMixerAudio> SdlMixerAudio::open(std::string* error) {
         return nullptr;
     }
     int decoders = Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    // Float mixing: SDL_mixer sums float channels without clipping them, so the limiter sees the
+    // true peaks of the mix and brings them under full scale before the device gets them.
+    if (Mix_OpenAudio(44100, AUDIO_F32SYS, 2, 1024) != 0) {
         if (error) *error = Mix_GetError();
         if (decoders) Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -54,11 +56,25 @@ std::unique_ptr<SdlMixerAudio> SdlMixerAudio::open(std::string* error) {
         gInstance = audio.get();
     }
     Mix_ChannelFinished(&SdlMixerAudio::onChannelFinished);
+    int frequency = 0, channelsOut = 0;
+    Uint16 format = 0;
+    if (Mix_QuerySpec(&frequency, &format, &channelsOut) && format == AUDIO_F32SYS) {
+        audio->limiter_ = std::make_unique<PeakLimiter>(frequency, channelsOut);
+        Mix_SetPostMix(&SdlMixerAudio::limitMix, audio->limiter_.get());
+    } else {
+        log("audio: the mixer is not mixing in floats; the output is not limited");
+    }
     return audio;
+}
+
+// Audio thread, after every channel and the music are mixed.
+void SdlMixerAudio::limitMix(void* limiter, uint8_t* stream, int bytes) {
+    static_cast<PeakLimiter*>(limiter)->process(reinterpret_cast<float*>(stream), bytes / int(sizeof(float)));
 }
 
 SdlMixerAudio::~SdlMixerAudio() {
     Mix_ChannelFinished(nullptr);
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
     {

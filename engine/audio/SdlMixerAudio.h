@@ -1,12 +1,14 @@
 #pragma once
 // Real playback through SDL_mixer: music streamed with Mix_LoadMUS, effects decoded once into
-// chunks cached by name and played on mixer channels that are added as needed.
+// chunks cached by name and played on mixer channels that are added as needed. The mix is made
+// in floats and passes a PeakLimiter on its way to the device, so overlapping sounds never clip.
 //
 // Threading: SDL_mixer reports a finished channel on its audio thread. That callback only
 // appends (channel, id) to a locked queue; the frame thread drains the queue at the start of
 // every call and only then gives the channel to a new effect, so an id can never point at a
 // channel that already plays something else. No Mix_* call is made while the lock is held,
 // because SDL_mixer calls the callback with its own audio lock taken.
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/audio/PeakLimiter.h"
 
 struct Mix_Chunk;
 typedef struct _Mix_Music Mix_Music;
@@ -70,6 +73,7 @@ public:
 private:
     SdlMixerAudio() = default;
     static void onChannelFinished(int channel);
+    static void limitMix(void* limiter, uint8_t* stream, int bytes);
     Mix_Chunk* chunkFor(const std::string& file);
     void trimChunks(const Mix_Chunk* keep);
     int takeFreeChannel();
@@ -99,6 +103,7 @@ private:
     float musicVolume_ = 1, effectsVolume_ = 1;
     bool channelLimitReported_ = false;
     int decoders_ = 0;
+    std::unique_ptr<PeakLimiter> limiter_;  // touched by the audio thread only, once open
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Director.h"
@@ -15,6 +16,7 @@
 #include "engine/platform/HostSetup.h"
 #include "engine/render/Gles2Renderer.h"
 #include "engine/trace/Log.h"
+#include "engine/trace/Trace.h"
 
 namespace desktop {
 namespace {
@@ -22,6 +24,15 @@ namespace {
 // A stalled loop (window dragged, debugger) catches up by at most this much game time, so the
 // game never fast-forwards by more than a few frames.
 constexpr double kMaxFrameSeconds = 3.0 / 60.0;
+
+// SDL falls back to these when there is no display; a window there would run unseen.
+bool isBlindVideoDriver(const char* name) {
+    if (!name) return true;
+    const std::string driver = name;
+    if (driver != "offscreen" && driver != "dummy" && driver != "evdev") return false;
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");  // chosen on purpose: let it be
+    return !asked || driver != asked;
+}
 
 std::string osLanguage() {
     std::string code = "en";
@@ -53,6 +64,7 @@ public:
     ~Window() {
         // Tear the game down while the GL context and every engine service still exist.
         engine::Director::getInstance().reset();
+        closeTrace();
         engine::Director::getInstance().setRenderer(nullptr);
         engine::Audio::instance().useSilence();  // close the mixer while SDL is still up
         renderer_.reset();
@@ -68,14 +80,40 @@ public:
             std::fprintf(stderr, "balloonlab: cannot start SDL video: %s\n", SDL_GetError());
             return 1;
         }
+        if (isBlindVideoDriver(SDL_GetCurrentVideoDriver())) {
+            std::fprintf(stderr,
+                         "balloonlab: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set);"
+                         " run with --headless to play from a script without one\n");
+            return 1;
+        }
+        if (options_.trace) {
+            std::string error;
+            trace_ = engine::TraceFileSink::open(*options_.trace, &error);
+            if (!trace_) {
+                std::fprintf(stderr, "balloonlab: %s\n", error.c_str());
+                return 2;
+            }
+            engine::Trace::instance().addSink(trace_.get());
+        }
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
-        if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-        window_ = SDL_CreateWindow("Balloon Lab", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   options_.windowWidth, options_.windowHeight, flags);
+        int width = options_.windowWidth, height = options_.windowHeight;
+        int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+        SDL_DisplayMode desktop;
+        if (options_.fullscreen && SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+            // The desktop's own fullscreen mode, and a window of the desktop's size from the start:
+            // without a window manager to resize it, the window would keep its first size while
+            // the drawable reported the screen's, and the game would lay itself out for a screen
+            // it is not shown on.
+            flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+            width = desktop.w;
+            height = desktop.h;
+            x = y = 0;
+        }
+        window_ = SDL_CreateWindow("Balloon Lab", x, y, width, height, flags);
         if (!window_ || !(context_ = SDL_GL_CreateContext(window_))) {
             std::fprintf(stderr, "balloonlab: cannot open an OpenGL ES 2.0 window: %s\n", SDL_GetError());
             return 1;
@@ -85,6 +123,7 @@ public:
         // The game's surface keeps the size it launched with, as a phone's does; a resized
         // window shows the same canvas stretched, and input is mapped back onto it.
         SDL_GL_GetDrawableSize(window_, &surfaceW_, &surfaceH_);
+        environment_.backKeyLeftToHost = [this] { quit_ = true; };  // as a back press leaves an app
         environment_.windowWidth = surfaceW_;
         environment_.windowHeight = surfaceH_;
         environment_.language = options_.lang.value_or(osLanguage());
@@ -122,6 +161,14 @@ public:
     }
 
 private:
+    void closeTrace() {
+        if (!trace_) return;
+        engine::Trace::instance().removeSink(trace_.get());
+        std::string error;
+        if (!trace_->close(&error)) std::fprintf(stderr, "balloonlab: %s\n", error.c_str());
+        trace_.reset();
+    }
+
     void tick(double dt) {
         renderer_->drawableW = drawableW_;
         renderer_->drawableH = drawableH_;
@@ -213,6 +260,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     std::unique_ptr<StretchingRenderer> renderer_;
+    std::unique_ptr<engine::TraceFileSink> trace_;
     int surfaceW_ = 0, surfaceH_ = 0, drawableW_ = 0, drawableH_ = 0;
     std::map<SDL_FingerID, int> fingers_;
     bool mouseDown_ = false;

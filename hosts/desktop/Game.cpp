@@ -6,13 +6,30 @@
 
 namespace driver {
 
+namespace {
+
+// No host application around the desktop game: its calls are traced and recorded, the device
+// language is the one the command line or the OS gave, and the back key the game leaves to the
+// host (demoClass::BackKeyToHost asks for the activity) goes to the host's own handler.
+class DesktopHostBridge final : public engine::RecordingHostBridge {
+public:
+    std::function<void()> backKeyLeftToHost;
+    bool callStatic(const engine::HostCall& call) override {
+        RecordingHostBridge::callStatic(call);
+        if (call.cls == engine::HostClass::Activity && call.method == "getInstance" && backKeyLeftToHost)
+            backKeyLeftToHost();
+        return true;
+    }
+};
+
+}  // namespace
+
 GameHooks makeGame() {
     GameHooks g;
     g.launch = [](const HostEnvironment& env) {
-        // No host application around the desktop game: its calls are traced and recorded, and
-        // the device language is the one the command line or the OS gave.
-        static engine::RecordingHostBridge bridge;
+        static DesktopHostBridge bridge;
         bridge.setLanguageCode(env.language);
+        bridge.backKeyLeftToHost = env.backKeyLeftToHost;
         engine::HostBridge::install(&bridge);
         GameMain::surfaceCreatedAtLevel(env.windowWidth, env.windowHeight, env.level);
     };

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/trace/Log.h"
 #include "hosts/desktop/DesktopHost.h"
 #include "hosts/driver/Game.h"
 #include "hosts/driver/Headless.h"
@@ -18,6 +19,8 @@ int main(int argc, char** argv) {
         std::fputs(driver::usage(), stdout);
         return 0;
     }
+    // Debug lines always reach the trace; the console only when asked for.
+    engine::setLogToStderr(parsed.options.verbose);
     driver::GameHooks game = driver::makeGame();
     if (parsed.options.headless) return driver::runHeadless(parsed.options, game);
     return desktop::runWindow(parsed.options, game);

@@ -12,6 +12,9 @@ struct HostEnvironment {
     int windowHeight = 768;
     // --level N: skip the front screens and start level N's experiment (0: normal launch).
     int level = 0;
+    // The game leaves a back key to the host (on the main menu, where an Android app would be
+    // left): the desktop window closes. Empty: nothing happens (headless runs go on).
+    std::function<void()> backKeyLeftToHost;
 };
 
 struct GameHooks {

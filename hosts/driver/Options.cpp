@@ -39,7 +39,16 @@ const char* usage() {
     return "usage: balloonlab [--headless] [--window WxH] [--fullscreen] [--lang CODE] [--config-dir DIR]\n"
            "                  [--assets DIR] [--level N] [--seed N] [--script FILE|-] [--trace FILE]\n"
            "                  [--until SECONDS] [--screenshot SECONDS:FILE]... [--dump SECONDS:FILE]...\n"
-           "                  [--monkey EVENTS]\n";
+           "                  [--monkey EVENTS] [--verbose]\n"
+           "\n"
+           "  --lang CODE     the device language the game is told (zh fr de es ru ko ja nl ar hi en).\n"
+           "                  A language chosen in the game's own chooser is stored and outlasts --lang,\n"
+           "                  as on a phone; with a fresh --config-dir, --lang decides.\n"
+           "  --fullscreen    the window covers the desktop (window only).\n"
+           "  --trace FILE    the events of the run as JSON lines, engine debug lines included.\n"
+           "  --verbose       engine debug lines on standard error too (otherwise only in the trace).\n"
+           "  Window: Escape or Backspace is the phone's back key; on the main menu it quits.\n"
+           "  The full contract: docs/driver.md.\n";
 }
 
 OptionsResult parseOptions(const std::vector<std::string>& args) {
@@ -61,6 +70,8 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
             o.headless = true;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
+        } else if (a == "--verbose") {
+            o.verbose = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--window") {

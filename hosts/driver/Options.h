@@ -27,6 +27,7 @@ struct Options {
     std::optional<int> monkey;             // random input events before the script
     std::vector<TimedFile> screenshots;
     std::vector<TimedFile> dumps;
+    bool verbose = false;                  // engine debug lines on standard error too
     bool help = false;
 };
 

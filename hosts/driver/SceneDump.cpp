@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include "engine/core/Node.h"
+#include "engine/nodes/Ink.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Menu.h"
 #include "engine/nodes/MenuItem.h"
+#include "engine/nodes/Sprite.h"
 #if __has_include("engine/nodes/ProgressBar.h")
 #include "engine/nodes/ProgressBar.h"
 #define BL_HAVE_PROGRESS_BAR 1
@@ -26,6 +28,18 @@ void appendPair(std::string& out, engine::Vec2 v) {
     appendNumber(out, v.x);
     out += ',';
     appendNumber(out, v.y);
+    out += ']';
+}
+
+void appendRect(std::string& out, const engine::Rect& r) {
+    out += '[';
+    appendNumber(out, r.origin.x);
+    out += ',';
+    appendNumber(out, r.origin.y);
+    out += ',';
+    appendNumber(out, r.size.width);
+    out += ',';
+    appendNumber(out, r.size.height);
     out += ']';
 }
 
@@ -68,16 +82,14 @@ void dumpNode(std::string& out, const engine::Node& n, int depth) {
         appendNumber(out, bar->getPercentage());
     }
 #endif
-    engine::Rect box = worldBox(n);
-    out += ",\"bbox\":[";
-    appendNumber(out, box.origin.x);
-    out += ',';
-    appendNumber(out, box.origin.y);
-    out += ',';
-    appendNumber(out, box.size.width);
-    out += ',';
-    appendNumber(out, box.size.height);
-    out += "],\"actions\":" + std::to_string(n.getNumberOfRunningActions());
+    out += ",\"bbox\":";
+    appendRect(out, worldBox(n));
+    // Labels and pictures: where their pixels are, inside the box.
+    if (dynamic_cast<const engine::Label*>(&n) || dynamic_cast<const engine::Sprite*>(&n)) {
+        out += ",\"ink\":";
+        appendRect(out, inkWorldBox(n));
+    }
+    out += ",\"actions\":" + std::to_string(n.getNumberOfRunningActions());
     out += ",\"children\":[";
     const auto& children = n.getChildren();
     if (!children.empty()) {
@@ -107,6 +119,8 @@ void collectBoxes(const engine::Node& n, bool menuEnabled, SceneBoxes& out) {
 engine::Rect worldBox(const engine::Node& n) {
     return n.nodeToWorldTransform().applyToRect({0, 0, n.getContentSize().width, n.getContentSize().height});
 }
+
+engine::Rect inkWorldBox(const engine::Node& n) { return n.nodeToWorldTransform().applyToRect(engine::inkBox(n)); }
 
 SceneBoxes sceneBoxes(const engine::Node& root) {
     SceneBoxes out;

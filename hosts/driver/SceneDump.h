@@ -16,6 +16,8 @@ std::string dumpScene(const engine::Node& root);
 
 // The bounding box the dump gives a node: window points, origin bottom-left.
 engine::Rect worldBox(const engine::Node& node);
+// The dump's `ink` of a label or picture: the part of that box its pixels cover.
+engine::Rect inkWorldBox(const engine::Node& node);
 
 // What a finger could aim at in the running scene, from the same walk and boxes as the dump:
 // `buttons` are the menu items that are shown (with every ancestor) and enabled, `shown` every

@@ -9,6 +9,9 @@
 #include <fstream>
 #include <memory>
 
+#include "engine/nodes/Ink.h"
+#include "engine/nodes/Label.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/FontLibrary.h"
 #include "engine/render/SdlTextRenderer.h"
 #include "engine/storage/FileUtils.h"
@@ -458,6 +461,65 @@ TEST_F(Text, LargerSizeGivesTallerLines) {
     ASSERT_TRUE(first && again);
     EXPECT_NE(first.get(), again.get());
     EXPECT_EQ(first->pixels(), again->pixels());
+}
+
+// An outline and extra weight are drawn from the one rasterised text: the box and the ink grow by
+// their sum on every side, the text is not rasterised again, and the outline's copies are drawn
+// in its colour under the text's in the label's colour. Without either, one quad as before.
+TEST_F(Text, OutlineAndWeightWidenTheInkWithoutRasterisingAgain) {
+    TextRenderer::install(&text_);
+    Label* label = Label::create("Balloon", "Cars", 40);
+    ASSERT_NE(label, nullptr);
+    label->setColor({255, 210, 63});
+    const Size plain = label->getContentSize();
+    const Rect plainInk = label->inkBox();
+    ASSERT_GT(plainInk.size.width, 0);
+    EXPECT_EQ(plainInk, inkOf(*label->getTexture()));
+    EXPECT_LE(plainInk.maxX(), plain.width);
+    EXPECT_LE(plainInk.maxY(), plain.height);
+    DrawList one;
+    label->draw(one, AffineTransform::identity(), 1);
+    EXPECT_EQ(one.vertices().size(), 4u);
+
+    const unsigned renders = label->renderCount();
+    label->setOutline({61, 44, 82}, 4);
+    label->setWeight(1);
+    EXPECT_EQ(label->renderCount(), renders);
+    EXPECT_EQ(label->getContentSize(), Size(plain.width + 10, plain.height + 10));
+    const Rect ink = label->inkBox();
+    EXPECT_EQ(ink, Rect(plainInk.origin.x, plainInk.origin.y, plainInk.size.width + 10, plainInk.size.height + 10));
+
+    DrawList list;
+    label->draw(list, AffineTransform::identity(), 1);
+    const auto& v = list.vertices();
+    ASSERT_EQ(v.size() % 4, 0u);
+    const std::size_t quads = v.size() / 4;
+    ASSERT_EQ(quads % 2, 0u) << "as many copies for the outline as for the weight";
+    float lo = 1e9f, hi = -1e9f;
+    for (std::size_t q = 0; q < quads; ++q) {
+        const Color4B want = q < quads / 2 ? Color4B{61, 44, 82, 255} : Color4B{255, 210, 63, 255};
+        EXPECT_EQ(v[q * 4].color, want) << "quad " << q;
+        lo = std::min(lo, v[q * 4].x);
+        hi = std::max(hi, v[q * 4 + 1].x);
+    }
+    EXPECT_EQ(list.batches().size(), 1u) << "one texture, one batch";
+    EXPECT_NEAR(lo, 0, 1e-3) << "the outline's leftmost copy starts at the box's edge";
+    EXPECT_NEAR(hi, label->getContentSize().width, 1e-3);
+    EXPECT_EQ(v[(quads - 1) * 4].x, 5) << "the text itself last, inset by outline and weight";
+
+    label->setOutline({61, 44, 82}, 0);
+    label->setWeight(0);
+    EXPECT_EQ(label->getContentSize(), plain);
+    TextRenderer::install(nullptr);
+}
+
+TEST_F(Text, InkOfATransparentTextureIsEmpty) {
+    RefPtr<Texture> blank(Texture::create("blank", 8, 4, std::vector<uint8_t>(8 * 4 * 4, 0)));
+    EXPECT_EQ(inkOf(*blank), Rect());
+    std::vector<uint8_t> px(8 * 4 * 4, 0);
+    px[(1 * 8 + 2) * 4 + 3] = 1;  // one faint pixel, second row from the top, third column
+    RefPtr<Texture> dot(Texture::create("dot", 8, 4, std::move(px)));
+    EXPECT_EQ(inkOf(*dot), Rect(2, 2, 1, 1));
 }
 
 }  // namespace

@@ -137,7 +137,9 @@ TEST_F(Completed, BoardDropsAndOvershoots) {
 }
 
 // English shows the caption image; every other language writes the localised caption, smaller
-// for the long ones.
+// for the long ones. The sizes are the largest: the caption shrinks to fit the board's band
+// (with real fonts, WithFonts.TitleInkInsideTheRibbonInEveryLanguage), here for the size the
+// label estimates without a text renderer.
 TEST_F(Completed, TitleByLanguage) {
     struct Case {
         int language;
@@ -153,16 +155,19 @@ TEST_F(Completed, TitleByLanguage) {
         LevelCompletedScreen* screen = show(5, 1);
         engine::Node* title = screen->title();
         const float sx = DesignCanvas::sx(), sy = DesignCanvas::sy();
-        EXPECT_FLOAT_EQ(title->getScaleX(), c.scale * sx);
-        EXPECT_FLOAT_EQ(title->getScaleY(), c.scale * sy);
         EXPECT_EQ(title->getPosition(), DesignCanvas::point(523.997437f, 511.698547f));
         auto* label = dynamic_cast<engine::Label*>(title);
         if (c.fontSize == 0) {
             EXPECT_EQ(label, nullptr);
             EXPECT_EQ(title->imageName(), "LevelComplete_level-completed.png");
+            EXPECT_LE(title->getScaleX(), sx);
+            EXPECT_FLOAT_EQ(title->getScaleX() / sx, title->getScaleY() / sy) << "shrinks in proportion";
         } else {
             ASSERT_NE(label, nullptr);
-            EXPECT_EQ(label->getFontSize(), c.fontSize);
+            EXPECT_FLOAT_EQ(title->getScaleX(), c.scale * sx);
+            EXPECT_FLOAT_EQ(title->getScaleY(), c.scale * sy);
+            EXPECT_LE(label->getFontSize(), c.fontSize);
+            EXPECT_GE(label->getFontSize(), c.fontSize / 2);
             EXPECT_EQ(label->getFontName(), "Arial Rounded MT Bold");
             EXPECT_EQ(label->getString(), YevMultiLanguageString("Level Completed"));
             EXPECT_FALSE(label->getString().empty());

@@ -107,4 +107,27 @@ TEST_F(PlayTimer, TheLabelIsNotUpdated) {
     EXPECT_GT(ViewTime, 1.0f);
 }
 
+// Once the experiment is done the counter stops for good, whatever time passes after it; the
+// next experiment's counter counts again from where ViewTime was set.
+TEST_F(PlayTimer, StoppedCounterAddsNothingAndTheNextOneCounts) {
+    Running_View = 1;
+    ViewTime = 0;
+    engine::Director::getInstance().runWithScene(LabelCoins::scene());
+    auto* counter = static_cast<LabelCoins*>(engine::Director::getInstance().getRunningScene()->getChildren().at(0));
+    frames(120);
+    EXPECT_TRUE(counter->counting());
+    const float atStop = ViewTime;
+    EXPECT_NEAR(atStop, 121 * 0.005, 1e-4);
+    counter->StopCounting();
+    EXPECT_FALSE(counter->counting());
+    frames(15 * 60);  // the chain reaction, the photo and the conclusion
+    counter->UpdateCoins();
+    EXPECT_EQ(ViewTime, atStop);
+
+    ViewTime = 0;  // as the level-completed screen leaves for a replay
+    engine::Director::getInstance().replaceScene(LabelCoins::scene());
+    frames(61);
+    EXPECT_NEAR(ViewTime, 61 * 0.005, 1e-4) << "built on the first tick, then one step a frame";
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 // the temp folder) as popup-instruction-<lang>.png and completed-<lang>.png; docs/images holds
 // the ones made this way:
 //   BL_SCREENSHOT_DIR=docs/images build/<tree>/tests/game/game_tests --gtest_filter='PopupPicture.*'
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -23,6 +24,7 @@
 #include "engine/render/Gles2Renderer.h"
 #include "engine/render/PngWriter.h"
 #include "engine/render/SdlTextRenderer.h"
+#include "hosts/driver/SceneDump.h"
 
 namespace {
 
@@ -84,6 +86,38 @@ TEST_F(WithFonts, BoardTextsFitTheirBoxInEveryLanguage) {
     }
 }
 
+// Lines start where they are read from: in Arabic every line of the board's text ends at the
+// box's right edge, in the other languages every line begins at its left edge.
+TEST_F(WithFonts, BoardLinesStartOnTheSideTheLanguageIsReadFrom) {
+    Running_View = 1;
+    for (int language = 0; language < kLanguages; ++language) {
+        SCOPED_TRACE(testing::Message() << "language " << language);
+        LanguageID = language;
+        engine::Director::getInstance().reset();
+        ConclusionPopup* popup = ConclusionPopup::create();
+        ASSERT_NE(popup, nullptr);
+        engine::Label* label = popup->text();
+        const bool fromRight = language == 8;
+        const int boxWidth = int(label->getDimensions().width);
+        for (int level = 1; level <= kLevelCount; ++level) {
+            for (const char* key : {levelInfo(level)->instructionKey, levelInfo(level)->conclusionKey}) {
+                SCOPED_TRACE(key);
+                label->setString(YevMultiLanguageString(key));
+                const auto layout = layoutOf(label);
+                ASSERT_GE(layout.lines.size(), 2u);
+                for (std::size_t i = 0; i < layout.lines.size(); ++i) {
+                    const auto& runs = layout.lines[i].runs;
+                    if (runs.empty()) continue;
+                    int lo = boxWidth, hi = 0;
+                    for (const auto& run : runs) lo = std::min(lo, run.x), hi = std::max(hi, run.x + run.width);
+                    if (fromRight) EXPECT_GE(hi, boxWidth - 1) << "line " << i << " ends at " << hi;
+                    else EXPECT_LE(lo, 0) << "line " << i << " starts at " << lo;
+                }
+            }
+        }
+    }
+}
+
 // The level-completed caption fits the board in every language, at its size and scale.
 TEST_F(WithFonts, CaptionFitsTheBoardInEveryLanguage) {
     for (int language = 0; language < kLanguages; ++language) {
@@ -101,6 +135,60 @@ TEST_F(WithFonts, CaptionFitsTheBoardInEveryLanguage) {
             EXPECT_NE(language, kEnglish);
         }
     }
+}
+
+// The level-completed title, in every language and window shape, at its building position: its
+// ink (edge included), as the dump gives it, lies inside the pink band's box from the dump.
+TEST_F(WithFonts, TitleInkInsideTheRibbonInEveryLanguage) {
+    struct Window { int w, h; };
+    for (Window win : {Window{1024, 768}, Window{1136, 640}, Window{2048, 1536}, Window{800, 1280}}) {
+        for (int language = 0; language < kLanguages; ++language) {
+            SCOPED_TRACE(testing::Message() << win.w << "x" << win.h << " language " << language);
+            engine::Director::getInstance().reset();
+            setWindow(win.w, win.h);
+            LanguageID = language;
+            LevelCompletedScreen* screen = LevelCompletedScreen::create();
+            ASSERT_NE(screen, nullptr);
+            screen->boardContainer()->stopAllActions();
+            screen->boardContainer()->setPosition(0, 0);  // where the drop ends
+            const engine::Rect ribbon = driver::worldBox(*screen->ribbon());
+            const engine::Rect ink = driver::inkWorldBox(*screen->title());
+            EXPECT_GT(ink.size.width, ribbon.size.width / 4) << "a caption, not a speck";
+            EXPECT_GE(ink.minX(), ribbon.minX());
+            EXPECT_LE(ink.maxX(), ribbon.maxX());
+            EXPECT_GE(ink.minY(), ribbon.minY());
+            EXPECT_LE(ink.maxY(), ribbon.maxY());
+            if (auto* label = dynamic_cast<engine::Label*>(screen->title())) {
+                EXPECT_EQ(layoutOf(label).missingGlyphs, 0);
+                EXPECT_NE(language, kEnglish);
+                EXPECT_GT(label->getOutlineWidth(), 0);
+            }
+        }
+    }
+}
+
+// The ribbon node marks the pink band the board image draws: pink along its middle, not pink
+// just above and below it.
+TEST_F(WithFonts, RibbonIsThePinkBandOfTheBoard) {
+    LevelCompletedScreen* screen = LevelCompletedScreen::create();
+    ASSERT_NE(screen, nullptr);
+    const engine::Texture* board = screen->board()->getTexture();
+    ASSERT_NE(board, nullptr);
+    const engine::Rect band = LevelCompletedScreen::kRibbon;
+    auto pink = [&](int x, int y) {
+        const uint8_t* p = &board->pixels()[(std::size_t(y) * std::size_t(board->pixelWidth()) + std::size_t(x)) * 4];
+        return p[3] > 200 && p[0] > 180 && p[1] < 170 && p[2] > 120 && p[0] > p[1] + 60;
+    };
+    const int top = int(band.minY()), bottom = int(band.maxY()), mid = (top + bottom) / 2;
+    for (int x = int(band.minX()) + 8; x < int(band.maxX()) - 8; x += 4) {
+        SCOPED_TRACE(x);
+        EXPECT_TRUE(pink(x, mid + 8)) << "inside the band";
+        EXPECT_FALSE(pink(x, top - 6)) << "above the band";
+        EXPECT_FALSE(pink(x, bottom + 6)) << "below the band";
+    }
+    const engine::Node* ribbon = screen->ribbon();
+    EXPECT_EQ(ribbon->getParent(), screen->board());
+    EXPECT_EQ(ribbon->getPosition(), engine::Vec2(band.minX(), float(board->pixelHeight()) - band.maxY()));
 }
 
 struct Rgb {
