@@ -177,13 +177,14 @@ void phase3_balloon_Inflate::PlayArea_Create() {
 }
 
 void phase3_balloon_Inflate::startExperiment() {
-    hintToTarget(btnBottel, {menuSpot(btnBottel).x + kHintFromRight, kBottleHintY}, kFirstHintDelay);
+    hintFromButton(btnBottel, kBottleHintY, kFirstHintDelay);
     say({{"let's do an experiment.ogg", 1.59f}, {"take an empty bottle.ogg", 1.62f}});
 }
 
-Vec2 phase3_balloon_Inflate::menuSpot(const Tool& tool) const {
+// From 50 right of the tool's button, where it stands now, to the tool's own target.
+void phase3_balloon_Inflate::hintFromButton(const Tool& tool, std::optional<float> y, float delay) {
     const Vec2 p = tool.menu->getPosition();
-    return {p.x / DesignCanvas::sx(), p.y / DesignCanvas::sy()};
+    hintToTarget(tool, {p.x / DesignCanvas::sx() + kHintFromRight, y.value_or(p.y / DesignCanvas::sy())}, delay);
 }
 
 // --- picking: each tool waits for the one before it ------------------------------------------------
@@ -246,14 +247,20 @@ void phase3_balloon_Inflate::pourVinegar() {
 void phase3_balloon_Inflate::Bottel_Sound_Start() { pourEffect_ = playEffect(kPourSound, true); }
 
 void phase3_balloon_Inflate::btnFilledBottelCompletedAction() {
-    stopEffect(pourEffect_);
-    playEffect("Add some baking soda.ogg");
+    endPour(btnFilledBottel, pourEffect_, "Add some baking soda.ogg", btnPowder);
+}
+
+// The end of a pour: its sound stopped, the next line, a burst, the tool gone for good, then the
+// buttons back and the hint to the next tool.
+void phase3_balloon_Inflate::endPour(Tool& tool, unsigned pourSound, const char* nextLine, const Tool& next) {
+    stopEffect(pourSound);
+    playEffect(nextLine);
     popBurst(kPourEndBurst, 0);
-    btnFilledBottel.menu->setPosition(DesignCanvas::kParkPoint);
-    btnFilledBottel.picked = false;
-    btnFilledBottel.sprite->setPosition(DesignCanvas::kParkPoint);
-    btnFilledBottel_Close_Animation();
-    hintToTarget(btnPowder, menuSpot(btnPowder) + Vec2{kHintFromRight, 0});
+    tool.menu->setPosition(DesignCanvas::kParkPoint);
+    tool.picked = false;
+    tool.sprite->setPosition(DesignCanvas::kParkPoint);
+    tool.closeAnimation();
+    hintFromButton(next);
 }
 
 void phase3_balloon_Inflate::pourSoda() {
@@ -279,16 +286,9 @@ void phase3_balloon_Inflate::pourSoda() {
 void phase3_balloon_Inflate::Powder_Sound_Start() { sodaEffect_ = playEffect(kSodaSound, true); }
 
 void phase3_balloon_Inflate::btnPowderCompletedAction() {
-    stopEffect(sodaEffect_);
-    playEffect("Place the balloons.ogg");
-    popBurst(kPourEndBurst, 0);
-    btnPowder.menu->setPosition(DesignCanvas::kParkPoint);
     btnPowder.sprite->setVisible(true);
     sodaCup_->setVisible(false);
-    btnPowder.picked = false;
-    btnPowder.sprite->setPosition(DesignCanvas::kParkPoint);
-    btnPowder_Close_Animation();
-    hintToTarget(btnBaloon, menuSpot(btnBaloon) + Vec2{kHintFromRight, 0});
+    endPour(btnPowder, sodaEffect_, "Place the balloons.ogg", btnBaloon);
 }
 
 void phase3_balloon_Inflate::fitBalloon() {
@@ -310,24 +310,23 @@ void phase3_balloon_Inflate::fitBalloon() {
 
 void phase3_balloon_Inflate::btnBottel_Close_Animation() {
     closeTool(btnBottel);
-    if (!btnBottel.placed)
-        return hintToTarget(btnBottel, {menuSpot(btnBottel).x + kHintFromRight, kBottleHintY});
-    hintToTarget(btnFilledBottel, menuSpot(btnFilledBottel) + Vec2{kHintFromRight, 0});
+    if (!btnBottel.placed) return hintFromButton(btnBottel, kBottleHintY);
+    hintFromButton(btnFilledBottel);
 }
 
 void phase3_balloon_Inflate::btnFilledBottel_Close_Animation() {
     closeTool(btnFilledBottel);
-    if (!btnFilledBottel.placed) hintToTarget(btnFilledBottel, menuSpot(btnFilledBottel) + Vec2{kHintFromRight, 0});
+    if (!btnFilledBottel.placed) hintFromButton(btnFilledBottel);
 }
 
 void phase3_balloon_Inflate::btnPowder_Close_Animation() {
     closeTool(btnPowder);
-    if (!btnPowder.placed) hintToTarget(btnPowder, menuSpot(btnPowder) + Vec2{kHintFromRight, 0});
+    if (!btnPowder.placed) hintFromButton(btnPowder);
 }
 
 void phase3_balloon_Inflate::btnBaloon_Close_Animation() {
     closeTool(btnBaloon);
-    if (!btnBaloon.placed) hintToTarget(btnBaloon, menuSpot(btnBaloon) + Vec2{kHintFromRight, 0});
+    if (!btnBaloon.placed) hintFromButton(btnBaloon);
 }
 
 // --- the shake -------------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 // No step counter: each tool button answers only once the tool before it is placed. Every tool
 // has a drop target of its own that never moves. The bottle, the liquid, the pour streams, the
 // foam, the balloon and the shake arrows live in one container layer (the apparatus).
+#include <optional>
 #include <string>
 
 #include "Classes/lab/ExperimentLayer.h"
@@ -79,8 +80,9 @@ private:
     void fitBalloon();
     // The eighth stage: the bottle glides back with the full balloon, then the completion.
     void balloonFull();
-    // Where a tool's button stands now, in design coordinates.
-    engine::Vec2 menuSpot(const Tool& tool) const;
+    void endPour(Tool& tool, unsigned pourSound, const char* nextLine, const Tool& next);
+    // The hint from a tool's button (at design height `y` when given) to its target.
+    void hintFromButton(const Tool& tool, std::optional<float> y = {}, float delay = kHintDelay);
 
     engine::Layer* apparatus_ = nullptr;
     engine::Sprite* sodaCup_ = nullptr;

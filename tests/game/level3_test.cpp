@@ -4,7 +4,6 @@
 // completion and the photo, and the back key in the middle of it.
 #include <algorithm>
 #include <functional>
-#include <optional>
 #include <string>
 
 #include "Classes/experiments/phase3_balloon_Inflate.h"
@@ -81,10 +80,16 @@ protected:
         const auto& p = pops.back();
         return {{float(p.num("x") - e_->getPositionX()) / DesignCanvas::sx(), float(p.num("y")) / DesignCanvas::sy()}, p.f};
     }
-    std::optional<engine::TraceEvent> effectEvent(const std::string& file) const {
+    // Checks that `file` started looping in frame `f`; its effect id, or -1.
+    double loopStartedAt(const std::string& file, uint64_t f) const {
         for (const auto& e : trace_.ofType("sfx"))
-            if (e.str("file") == file) return e;
-        return std::nullopt;
+            if (e.str("file") == file) {
+                EXPECT_EQ(e.f, f) << file;
+                EXPECT_TRUE(e.flag("loop")) << file;
+                return e.num("id");
+            }
+        ADD_FAILURE() << file << " never started";
+        return -1;
     }
     bool stopped(double id) const {
         for (const auto& e : trace_.ofType("sfx_stop"))
@@ -265,11 +270,7 @@ TEST_F(Level3, TheVinegarPoursForTwoPointThreeSeconds) {
     EXPECT_TRUE(e_->lowerBubbling()->isVisible());
     EXPECT_EQ(e_->vinegarStream()->imageName(), "vinegar-fall-step-3.png");
     until(d + 54);
-    const auto pour = effectEvent("vinegar pour in bottle.ogg");
-    ASSERT_TRUE(pour);
-    EXPECT_EQ(pour->f, d + 54);
-    EXPECT_TRUE(pour->flag("loop"));
-    const double pourId = pour->num("id");
+    const double pourId = loopStartedAt("vinegar pour in bottle.ogg", d + 54);
     until(d + 93);
     EXPECT_NEAR(e_->liquidBar()->getPercentage(), 25, 1);
 
@@ -321,11 +322,7 @@ TEST_F(Level3, TheSodaPoursForTwoSeconds) {
     until(d + 42);
     EXPECT_EQ(e_->upperBubbling()->getOpacity(), 255);
     until(d + 54);
-    const auto soda = effectEvent("baking soda.ogg");
-    ASSERT_TRUE(soda);
-    EXPECT_EQ(soda->f, d + 54);
-    EXPECT_TRUE(soda->flag("loop"));
-    const double sodaId = soda->num("id");
+    const double sodaId = loopStartedAt("baking soda.ogg", d + 54);
     until(d + 119);
     EXPECT_FALSE(stopped(sodaId));
     EXPECT_FALSE(e_->btnBaloon.menu->isEnabled());

@@ -140,29 +140,23 @@ def main():
     check.at("Put vinegar in it.ogg with the placement", effect("Put vinegar in it.ogg", start), placed[0])
     check.at("pop burst at (509, 368)", pop_at((509, 368)), placed[0])
 
-    print("step 2, the vinegar")
-    vinegar = pop_at((624, 604), placed[0])
-    if check.expect(vinegar is not None, "no pop burst at (624, 604): the vinegar never poured"):
-        pour = first(lambda e: e["ev"] == "sfx" and e["file"] == POUR, vinegar)
-        check.expect(pour is not None and pour["loop"], "the pour sound does not loop: %s" % pour)
-        check.at("vinegar pour in bottle.ogg (drop + 0.9 s)", time_of(pour), vinegar + 0.9)
+    # The two pours, from their drops (seen as their pop bursts): (step, burst spot, looping
+    # sound, when it starts, when the pour ends, the line at its end).
+    pours = [("step 2, the vinegar", (624, 604), POUR, 0.9, 2.3, "Add some baking soda.ogg"),
+             ("step 3, the baking soda", (594, 564), SODA, 0.9, 2.0, "Place the balloons.ogg")]
+    for name, spot, sound, starts, ends, line in pours:
+        print(name)
+        dropped = pop_at(spot, placed[0])
+        if not check.expect(dropped is not None, "%s: no pop burst at %s, it never poured" % (name, spot)):
+            continue
+        pour = first(lambda e, sound=sound: e["ev"] == "sfx" and e["file"] == sound, dropped)
+        check.expect(pour is not None and pour["loop"], "%s: the pour sound does not loop: %s" % (name, pour))
+        check.at("%s (drop + %.1f s)" % (sound, starts), time_of(pour), dropped + starts)
         if pour:
-            stop = first(lambda e: e["ev"] == "sfx_stop" and e["id"] == pour["id"], pour["t"])
-            check.at("the pour sound stopped by its id (drop + 2.3 s)", time_of(stop), vinegar + 2.3)
-        check.at("Add some baking soda.ogg (drop + 2.3 s)", effect("Add some baking soda.ogg", vinegar), vinegar + 2.3)
-        check.at("pop burst at (506, 350) (drop + 2.3 s)", pop_at((506, 350), vinegar), vinegar + 2.3)
-
-    print("step 3, the baking soda")
-    soda = pop_at((594, 564), placed[0])
-    if check.expect(soda is not None, "no pop burst at (594, 564): the soda never poured"):
-        pour = first(lambda e: e["ev"] == "sfx" and e["file"] == SODA, soda)
-        check.expect(pour is not None and pour["loop"], "the soda sound does not loop: %s" % pour)
-        check.at("baking soda.ogg (drop + 0.9 s)", time_of(pour), soda + 0.9)
-        if pour:
-            stop = first(lambda e: e["ev"] == "sfx_stop" and e["id"] == pour["id"], pour["t"])
-            check.at("the soda sound stopped by its id (drop + 2.0 s)", time_of(stop), soda + 2.0)
-        check.at("Place the balloons.ogg (drop + 2.0 s)", effect("Place the balloons.ogg", soda), soda + 2.0)
-        check.at("pop burst at (506, 350) (drop + 2.0 s)", pop_at((506, 350), soda), soda + 2.0)
+            stop = first(lambda e, pour=pour: e["ev"] == "sfx_stop" and e["id"] == pour["id"], pour["t"])
+            check.at("the pour sound stopped by its id (drop + %.1f s)" % ends, time_of(stop), dropped + ends)
+        check.at("%s (drop + %.1f s)" % (line, ends), effect(line, dropped), dropped + ends)
+        check.at("pop burst at (506, 350) (drop + %.1f s)" % ends, pop_at((506, 350), dropped), dropped + ends)
 
     print("step 4, the balloon, placed at %.3f s" % placed[1])
     check.at("pop burst at (508, 471)", pop_at((508, 471), placed[0]), placed[1])
