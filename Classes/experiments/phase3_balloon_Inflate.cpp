@@ -31,6 +31,8 @@ constexpr ToolPlace kPlaces[] = {
 };
 
 constexpr int kApparatusZ = 3, kTargetZ = 5, kToolZ = 25;
+// Everything in the apparatus at the default z: later objects draw over earlier ones.
+constexpr int kInApparatusZ = 0;
 constexpr int kHintPasses = -1;
 constexpr float kReturnTime = 0.5f;
 // The first hint starts from this height whatever the bottle's button is doing.
@@ -132,17 +134,17 @@ void phase3_balloon_Inflate::PlayArea_Create() {
     apparatus_->setAnchorPoint({0.5f, 0.5f});
     addChild(apparatus_, kApparatusZ);
 
-    sodaCup_ = addObject("Volcano_Powder.png", kSodaCupSpot, 0, apparatus_);
+    sodaCup_ = addObject("Volcano_Powder.png", kSodaCupSpot, kInApparatusZ, apparatus_);
     sodaCup_->setAnchorPoint(kSodaCupAnchor);
     sodaCup_->setVisible(false);
-    sodaStream_ = addObject("Soda_Fall0.png", kSodaStreamSpot, 0, apparatus_);
+    sodaStream_ = addObject("Soda_Fall0.png", kSodaStreamSpot, kInApparatusZ, apparatus_);
     // The two bubbling sprites swap the same two pictures, always running, shown only by the pours.
-    upperBubbling_ = addObject(kBubbling1, kUpperBubblingSpot, 0, apparatus_);
+    upperBubbling_ = addObject(kBubbling1, kUpperBubblingSpot, kInApparatusZ, apparatus_);
     upperBubbling_->runAction(RepeatForever::create(Animate::create({kBubbling1, kBubbling2}, kBubblingFrame)));
-    lowerBubbling_ = addObject(kBubbling2, kLowerBubblingSpot, 0, apparatus_);
+    lowerBubbling_ = addObject(kBubbling2, kLowerBubblingSpot, kInApparatusZ, apparatus_);
     lowerBubbling_->runAction(RepeatForever::create(Animate::create({kBubbling2, kBubbling1}, kBubblingFrame)));
     for (Sprite* s : {upperBubbling_, lowerBubbling_}) s->setVisible(false);
-    vinegarStream_ = addObject("vinegar-fall-step-0.png", kVinegarStreamSpot, 0, apparatus_);
+    vinegarStream_ = addObject("vinegar-fall-step-0.png", kVinegarStreamSpot, kInApparatusZ, apparatus_);
 
     Sprite* leftArrow = ShakePhase::createLeftArrow();
     Sprite* rightArrow = ShakePhase::createRightArrow();
@@ -159,11 +161,11 @@ void phase3_balloon_Inflate::PlayArea_Create() {
     apparatus_->addChild(liquidBar_);
     liquidBar_->setPercentage(0);
 
-    bottle_ = addObject("Empty_Bottle.png", kBottleSpot, 0, apparatus_);
+    bottle_ = addObject("Empty_Bottle.png", kBottleSpot, kInApparatusZ, apparatus_);
     bottle_->setVisible(false);
     Sprite* foam = ShakePhase::createFoam(bottle_);
 
-    balloon_ = addObject("Baloon_Anim1.png", kBottleSpot, 0, apparatus_);
+    balloon_ = addObject("Baloon_Anim1.png", kBottleSpot, kInApparatusZ, apparatus_);
     balloon_->setScale(0);
 
     shake_.owner = this;
