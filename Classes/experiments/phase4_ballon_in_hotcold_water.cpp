@@ -1,6 +1,6 @@
 #include "Classes/experiments/phase4_ballon_in_hotcold_water.h"
 
-#include <cmath>
+#include <utility>
 
 #include "Classes/helpers/FrameNames.h"
 #include "Classes/helpers/HintAnimation.h"
@@ -284,15 +284,20 @@ void phase4_ballon_in_hotcold_water::placeBowl(Tool& tool, const Bowl& bowl, Vec
     markPlaced(tool);
 }
 
-void phase4_ballon_in_hotcold_water::hot_water_close_animation() {
+// How every panel tool's close begins: the gear back and, after a return, the retry hint (for a
+// bowl 1 s later and 30 right of the target) and the tool's images again. Says if it was placed.
+bool phase4_ballon_in_hotcold_water::closePanelTool(Tool& tool, bool bowlRetry) {
     hint_->HideHint();
     settings_->setVisible(true);
-    if (!hotBowl.placed) {
-        hintTo(panelHint(hotBowl), targetSpot() + kRetryTargetRight, kRetryHintDelay);
-        showButtons(hotBowl, true);
-        buttonSteam_->setVisible(true);
-        return;
-    }
+    if (tool.placed) return true;
+    if (bowlRetry) hintTo(panelHint(tool), targetSpot() + kRetryTargetRight, kRetryHintDelay);
+    else hintToTarget(panelHint(tool));
+    showButtons(tool, true);
+    return false;
+}
+
+void phase4_ballon_in_hotcold_water::hot_water_close_animation() {
+    if (!closePanelTool(hotBowl, true)) return buttonSteam_->setVisible(true);
     sayAfter(kVoiceDelay, kTakeColdBowl, coldBowl.button);
     showButtons(hotBowl, false);
     buttonSteam_->setVisible(false);
@@ -302,13 +307,7 @@ void phase4_ballon_in_hotcold_water::hot_water_close_animation() {
 }
 
 void phase4_ballon_in_hotcold_water::cold_water_close_animation() {
-    hint_->HideHint();
-    settings_->setVisible(true);
-    if (!coldBowl.placed) {
-        hintTo(panelHint(coldBowl), targetSpot() + kRetryTargetRight, kRetryHintDelay);
-        showButtons(coldBowl, true);
-        return;
-    }
+    if (!closePanelTool(coldBowl, true)) return;
     sayAfter(kPlaceBottleDelay, kPlaceBottle, bottle.button);
     showButtons(coldBowl, false);
     moveTarget(kTableSpot);
@@ -338,12 +337,7 @@ void phase4_ballon_in_hotcold_water::placeBottleOnTable() {
 }
 
 void phase4_ballon_in_hotcold_water::bottle_close_animation() {
-    settings_->setVisible(true);
-    if (!bottle.placed) {
-        hintToTarget(panelHint(bottle));
-        showButtons(bottle, true);
-        return;
-    }
+    if (!closePanelTool(bottle, false)) return;
     sayAfter(kVoiceDelay, kBottleInColdWater, bottle.sprite);
     showButtons(bottle, false);
     moveTarget(kColdWaterSpot);
@@ -364,17 +358,23 @@ bool phase4_ballon_in_hotcold_water::bottleOverTarget() const {
     return worldBox(bottle.sprite).intersectsRect(worldBox(dropTarget_));
 }
 
-void phase4_ballon_in_hotcold_water::carryIntoColdWater() {
-    bottle.sprite->setPosition(touchPoint_ + DesignCanvas::point(kBottleCarry));
-    settings_->setVisible(false);
-    if (!bottleOverTarget()) return;
+// The bottle lands in a bowl: splash, burst, the gear back, the bottle settles onto `spot` and,
+// shown again 0.2 s later, `then` runs.
+void phase4_ballon_in_hotcold_water::bottleIntoWater(Vec2 spot, std::function<void()> then) {
     playEffect(kSplash);
     popBurstAtTarget(kBurstDelay);
     settings_->setVisible(true);
     bottle.sprite->stopAllActions();
     settleBottle();
-    bottle.sprite->runAction(easedMove(kSettle, {kColdWaterX, targetSpot().y}));
-    bottle.sprite->runAction(showAfter(kPlacedShow, [this] { bottle_in_cold_water_close_animation(); }));
+    bottle.sprite->runAction(easedMove(kSettle, spot));
+    bottle.sprite->runAction(showAfter(kPlacedShow, std::move(then)));
+}
+
+void phase4_ballon_in_hotcold_water::carryIntoColdWater() {
+    bottle.sprite->setPosition(touchPoint_ + DesignCanvas::point(kBottleCarry));
+    settings_->setVisible(false);
+    if (!bottleOverTarget()) return;
+    bottleIntoWater({kColdWaterX, targetSpot().y}, [this] { bottle_in_cold_water_close_animation(); });
     liftOpen_ = false;
     inColdWater_ = true;
     // Its stand goes down now and comes back with the balloon.
@@ -427,12 +427,7 @@ void phase4_ballon_in_hotcold_water::placeBalloon() {
 }
 
 void phase4_ballon_in_hotcold_water::method_ballon_close_animation() {
-    settings_->setVisible(true);
-    if (!balloon.placed) {
-        hintToTarget(panelHint(balloon));
-        showButtons(balloon, true);
-        return;
-    }
+    if (!closePanelTool(balloon, false)) return;
     playEffect(kMoveBottle);
     swingHint(kColdStirFrom, kColdStirTo);
     balloon.sprite->setVisible(false);
@@ -498,14 +493,8 @@ void phase4_ballon_in_hotcold_water::carryToHotWater() {
     bottle.sprite->setPosition(touchPoint_);
     balloonOnBottle_->setPosition(touchPoint_ + DesignCanvas::point(kBalloonOverBottle));
     if (!bottleOverTarget()) return;
-    playEffect(kSplash);
-    popBurstAtTarget(kBurstDelay);
-    settings_->setVisible(true);
-    bottle.sprite->stopAllActions();
-    settleBottle();
-    bottle.sprite->runAction(easedMove(kSettle, kBottleInHotWater));
+    bottleIntoWater(kBottleInHotWater, [this] { method_botlle_move_in_hot_water(); });
     balloonOnBottle_->runAction(easedMove(kSettle, kBalloonInHotWater));
-    bottle.sprite->runAction(showAfter(kPlacedShow, [this] { method_botlle_move_in_hot_water(); }));
     hotMoveOpen_ = false;
 }
 

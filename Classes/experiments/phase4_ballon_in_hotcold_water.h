@@ -8,6 +8,7 @@
 // bowl is shown on the panel by three images and the bottle by two. After the balloon the panel
 // is done with: the bottle is lifted by a touch anywhere and two stirring phases count the
 // finger's strokes. Every object, carried sprites included, lives on the lab bench.
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -85,6 +86,7 @@ protected:
 
 private:
     void openPanelTool(Tool& tool);
+    bool closePanelTool(Tool& tool, bool bowlRetry);
     void showButtons(const Tool& tool, bool shown);
     void enableButtons(const Tool& tool, bool enabled);
     Bowl addBowl(Tool& tool, const char* symbolImage, engine::Vec2 symbolOffset, ScaleSpec symbolScale);
@@ -106,6 +108,7 @@ private:
     void releaseHotStir();
     void finish();
     bool bottleOverTarget() const;
+    void bottleIntoWater(engine::Vec2 spot, std::function<void()> then);
     void startStirSound();
     void stopStirSound();
     void swingHint(engine::Vec2 from, engine::Vec2 to);

@@ -48,19 +48,10 @@ def main():
     sfx = [e for e in events if e["ev"] == "sfx"]
     particles = [e for e in events if e["ev"] == "particle"]
 
-    def first(pred, after=-1.0):
-        for e in events:
-            if e["t"] > after - 1e-9 and pred(e):
-                return e["t"]
-        return None
-
-    def effect(name, after=-1.0):
-        return first(lambda e: e["ev"] == "sfx" and e["file"] == name, after)
-
     def screen(name):
-        return first(lambda e: e["ev"] == "host" and e["method"] == "sendScreen" and e["arg"] == name)
+        return replay.first(events, lambda e: e["ev"] == "host" and e["method"] == "sendScreen" and e["arg"] == name)
 
-    start = first(lambda e: e["ev"] == "scene" and e["name"] == "phase4_ballon_in_hotcold_water")
+    start = replay.first(events, lambda e: e["ev"] == "scene" and e["name"] == "phase4_ballon_in_hotcold_water")
     if not check.expect(start is not None, "the hot and cold water experiment never ran"):
         return check.finish()
     photo = screen("Nimbrel_ConclusionPopup")
@@ -69,7 +60,7 @@ def main():
     check.expect(not unknown, "sound effects the experiment does not have: %s" % unknown)
 
     print("opening")
-    check.at("take a bowl with hot water.ogg (1.0 s in)", effect(LINES[0]), start + 1.0)
+    check.at("take a bowl with hot water.ogg (1.0 s in)", replay.effect(events, LINES[0]), start + 1.0)
 
     drops = [e for e in sfx if e["file"] in (PLACED, SPLASH)]
     if not check.expect([e["file"] for e in drops] == [d[0] for d in DROPS],
@@ -83,19 +74,19 @@ def main():
         picks = [e["file"] for e in sfx if e["file"] in PICK and previous < e["t"] <= dropped]
         check.expect(picks and picks[-1] == pick, "step %d: picked with %s, wanted %s" % (k + 1, picks, pick))
         print("  drop %d at %.3f s after %d pick(s)" % (k + 1, dropped, len(picks)))
-        check.at("drop %d pop burst sound" % (k + 1), effect(POP, dropped), dropped + 0.2)
+        check.at("drop %d pop burst sound" % (k + 1), replay.effect(events, POP, dropped), dropped + 0.2)
         burst = [p for p in particles if p["file"] == "pop.plist" and abs(p["t"] - (dropped + 0.2)) <= replay.TOLERANCE]
         check.expect(len(burst) == 1 and (round(burst[0]["x"]), round(burst[0]["y"])) == spot,
                      "drop %d: pop burst %s, wanted one at %s" % (k + 1, [(p["x"], p["y"]) for p in burst], spot))
         previous = dropped
 
     print("voices after the steps (each close 0.2 s after its drop)")
-    check.at("take another bowl ... (hot bowl: close + 0.5 s)", effect(LINES[1], times[0]), times[0] + 0.7)
-    check.at("place an empty bottle (cold bowl: close + 0.7 s)", effect(LINES[2], times[1]), times[1] + 0.9)
-    check.at("... in the cold water (bottle: close + 0.5 s)", effect(LINES[3], times[2]), times[2] + 0.7)
-    check.at("place a balloon on it (cold water: close + 0.5 s)", effect(LINES[4], times[3]), times[3] + 0.7)
-    check.at("move the bottle for a while (balloon: at the close)", effect(LINES[5], times[4]), times[4] + 0.2)
-    check.at("move it slowly (hot water: close + 0.5 s)", effect(LINES[7], times[5]), times[5] + 0.7)
+    check.at("take another bowl ... (hot bowl: close + 0.5 s)", replay.effect(events, LINES[1], times[0]), times[0] + 0.7)
+    check.at("place an empty bottle (cold bowl: close + 0.7 s)", replay.effect(events, LINES[2], times[1]), times[1] + 0.9)
+    check.at("... in the cold water (bottle: close + 0.5 s)", replay.effect(events, LINES[3], times[2]), times[2] + 0.7)
+    check.at("place a balloon on it (cold water: close + 0.5 s)", replay.effect(events, LINES[4], times[3]), times[3] + 0.7)
+    check.at("move the bottle for a while (balloon: at the close)", replay.effect(events, LINES[5], times[4]), times[4] + 0.2)
+    check.at("move it slowly (hot water: close + 0.5 s)", replay.effect(events, LINES[7], times[5]), times[5] + 0.7)
 
     print("cold stirring")
     loops = [e for e in sfx if e["file"] == STIR]
@@ -108,7 +99,7 @@ def main():
     if cold and cold[-1]["id"] in stops:
         ended = stops[cold[-1]["id"]]
         print("  cold stirring ended at %.3f s" % ended)
-        check.at("now place the bottle in the hot water (0.5 s after)", effect(LINES[6], times[4]), ended + 0.5)
+        check.at("now place the bottle in the hot water (0.5 s after)", replay.effect(events, LINES[6], times[4]), ended + 0.5)
 
     print("hot stirring")
     stages = [e for e in sfx if e["file"] == BUBBLES]
@@ -124,9 +115,9 @@ def main():
     if len(stages) == 4:
         last = stages[-1]["t"]
         print("  last stage at %.3f s" % last)
-        check.at("you can see the balloon getting inflated (0.7 s after)", effect(LINES[8], last), last + 0.7)
+        check.at("you can see the balloon getting inflated (0.7 s after)", replay.effect(events, LINES[8], last), last + 0.7)
         check.at("completion burst (2.0 s after the completion, 2.0 s after the stage)",
-                 effect(COMPLETION_BURST, last), last + 4.0)
+                 replay.effect(events, COMPLETION_BURST, last), last + 4.0)
         burst = [p for p in particles if p["file"] == "Complete_Particle.plist"]
         check.expect(len(burst) == 1 and (burst[0]["x"], burst[0]["y"]) == (512, 768),
                      "completion burst: %s" % [(p["x"], p["y"]) for p in burst])
@@ -137,7 +128,7 @@ def main():
 
     print("conclusion and level-completed screen")
     if photo is not None:
-        check.at("conclusion voice", first(lambda e: e["ev"] == "music" and e["file"] == "last sentence4.ogg", photo),
+        check.at("conclusion voice", replay.first(events, lambda e: e["ev"] == "music" and e["file"] == "last sentence4.ogg", photo),
                  photo + 1.8)
         completed = screen("Nimbrel_LevelCompletedScreen")
         check.at("level-completed screen", completed, photo + 11.0)
