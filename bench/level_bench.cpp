@@ -169,10 +169,15 @@ void frame(benchmark::State& state, bool gl) {
             return;
         }
         renderer = std::make_unique<engine::Gles2Renderer>();
-        director.setRenderer(renderer.get());
     }
     director.runWithScene(experimentSceneForLevel(level));
     playReplay(level, busiestMoment(level));
+    // The way there is not drawn; one frame uploads the textures before the timed ones.
+    if (gl) {
+        director.setRenderer(renderer.get());
+        director.tick(1.0 / 60);
+        glFinish();
+    }
     for (auto _ : state) {
         director.tick(1.0 / 60);
         if (gl) glFinish();
