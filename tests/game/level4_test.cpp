@@ -691,3 +691,55 @@ TEST_F(Level4, BackKeyDuringTheFinalSequenceLeavesAtOnce) {
         }));
     }
 }
+
+// Taps while a scripted sequence runs answer nothing: on the hot bowl's button while the bowl
+// flies back (its images are hidden until it is home), anywhere in the 0.2 s between the bottle
+// landing in the cold water and its close, and anywhere in the 0.2 s between the last cold count
+// and the carry to the hot water.
+TEST_F(Level4, TapsDuringAScriptedSequenceAnswerNothing) {
+    struct Case {
+        const char* when;
+        Phase before;
+        std::function<void()> start;  // starts the sequence
+        Vec2 tap;
+    };
+    const Case cases[] = {
+        {"the hot bowl flying back", kHotBowl,
+         [&] {
+             press({329, 188});
+             slide({329, 188}, {150, 250}, 10);
+             release({150, 250});
+         },
+         {329, 188}},
+        {"the bottle settling in the cold water", kLift,
+         [&] {
+             press({545, 425});
+             slide({545, 425}, {758, 380}, 30, [&] { return e_->inColdWater(); });
+         },
+         {300, 300}},
+        {"the last cold count", kColdStir,
+         [&] {
+             press({758, 450});
+             slide({758, 450}, {900, 450}, 30, [&] { return e_->strokes() == 8; });
+         },
+         {300, 300}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        engine::Director::getInstance().reset();
+        engine::TouchDispatcher::instance().reset();
+        trace_.clear();
+        build();
+        through(c.before);
+        c.start();
+        const uint64_t f = frame() + 1;
+        press(c.tap, 1);
+        moveTo(c.tap + Vec2{100, 50}, 1);
+        release(c.tap + Vec2{100, 50}, 1);
+        const auto after = effectsFrom(f);
+        EXPECT_EQ(std::count(after.begin(), after.end(), std::string("drag.ogg")), 0);
+        for (const Tool* t : e_->tools()) EXPECT_FALSE(t->picked);
+        EXPECT_FALSE(e_->liftOpen());
+        EXPECT_FALSE(e_->hotMoveOpen());
+    }
+}
