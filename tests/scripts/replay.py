@@ -42,6 +42,19 @@ def run(description):
     return events
 
 
+def first(events, pred, after=-1.0):
+    """Time of the first event at or after `after` that `pred` accepts, or None."""
+    for e in events:
+        if e["t"] > after - 1e-9 and pred(e):
+            return e["t"]
+    return None
+
+
+def effect(events, name, after=-1.0):
+    """Time of the first start of the sound effect `name` at or after `after`, or None."""
+    return first(events, lambda e: e["ev"] == "sfx" and e["file"] == name, after)
+
+
 class Checker:
     """Collects failures instead of stopping at the first, and prints what it measured."""
 
