@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Director.h"
@@ -149,6 +150,7 @@ public:
         while (!quit_) {
             SDL_Event e;
             while (SDL_PollEvent(&e)) handle(e);
+            flushMoves();
             Uint64 now = SDL_GetPerformanceCounter();
             double dt = std::min(double(now - last) / frequency, kMaxFrameSeconds);
             last = now;
@@ -199,8 +201,40 @@ private:
         if (!on && game_.willEnterForeground) game_.willEnterForeground();
     }
 
+    // A fast mouse reports many small moves a frame; a phone reports one move a frame per
+    // finger. Gestures measured between moves (a quick shake stroke) need the phone's pace, so
+    // the moves of one frame are merged: each pointer's last place is sent once, before any
+    // other event and at the end of the frame's events.
+    void flushMoves() {
+        if (pendingMoves_.empty()) return;
+        auto moves = std::move(pendingMoves_);
+        pendingMoves_.clear();
+        for (const engine::ViewTouch& t : moves) engine::TouchDispatcher::instance().touchesMoved({t});
+    }
+    void queueMove(const engine::ViewTouch& t) {
+        for (engine::ViewTouch& p : pendingMoves_)
+            if (p.id == t.id) {
+                p = t;
+                return;
+            }
+        pendingMoves_.push_back(t);
+    }
+
     void handle(const SDL_Event& e) {
         auto& input = engine::TouchDispatcher::instance();
+        if (e.type == SDL_MOUSEMOTION) {
+            if (mouseDown_ && e.motion.which != SDL_TOUCH_MOUSEID)
+                queueMove(toView(0, float(e.motion.x), float(e.motion.y)));
+            return;
+        }
+        if (e.type == SDL_FINGERMOTION) {
+            int ww = 1, wh = 1;
+            SDL_GetWindowSize(window_, &ww, &wh);
+            int id = fingerId(e.tfinger.fingerId, false);
+            if (id >= 0) queueMove(toView(id, e.tfinger.x * float(ww), e.tfinger.y * float(wh)));
+            return;
+        }
+        flushMoves();
         switch (e.type) {
         case SDL_QUIT: quit_ = true; break;
         case SDL_MOUSEBUTTONDOWN:
@@ -209,24 +243,19 @@ private:
                 input.touchesBegan({toView(0, float(e.button.x), float(e.button.y))});
             }
             break;
-        case SDL_MOUSEMOTION:
-            if (mouseDown_ && e.motion.which != SDL_TOUCH_MOUSEID)
-                input.touchesMoved({toView(0, float(e.motion.x), float(e.motion.y))});
-            break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
                 mouseDown_ = false;
                 input.touchesEnded({toView(0, float(e.button.x), float(e.button.y))});
             }
             break;
-        case SDL_FINGERDOWN: case SDL_FINGERMOTION: case SDL_FINGERUP: {
+        case SDL_FINGERDOWN: case SDL_FINGERUP: {
             int ww = 1, wh = 1;
             SDL_GetWindowSize(window_, &ww, &wh);
             int id = fingerId(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
             if (id < 0) break;
             auto t = toView(id, e.tfinger.x * float(ww), e.tfinger.y * float(wh));
             if (e.type == SDL_FINGERDOWN) input.touchesBegan({t});
-            else if (e.type == SDL_FINGERMOTION) input.touchesMoved({t});
             else {
                 input.touchesEnded({t});
                 fingers_.erase(e.tfinger.fingerId);
@@ -263,6 +292,7 @@ private:
     std::unique_ptr<engine::TraceFileSink> trace_;
     int surfaceW_ = 0, surfaceH_ = 0, drawableW_ = 0, drawableH_ = 0;
     std::map<SDL_FingerID, int> fingers_;
+    std::vector<engine::ViewTouch> pendingMoves_;  // this frame's last move of each pointer
     bool mouseDown_ = false;
     bool background_ = false;
     bool quit_ = false;
