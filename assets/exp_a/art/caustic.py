@@ -164,8 +164,8 @@ def images():
         "phase5_jug_move.png": jug_move,
         "phase5_big_balloon_withrubber.png": big_balloon,
     }
-    # only the rest frame and the full stream of the aluminium pour are asked for
-    for n in (0, 3):
+    # the whole pour, 0 (rest) to 3 (full stream), as the pour plays it
+    for n in range(4):
         out["phase5_aluminumpowder%d.png" % n] = (lambda k: lambda: alu_fall(k))(n)
     for n in range(4):
         out["phase5_water%d.png" % n] = (lambda k: lambda: water_fall(k))(n)
