@@ -143,15 +143,18 @@ def water_fall(n):
 
 
 def big_balloon():
-    """The full balloon, tied with a rubber band: anchor (0.5, 0.1) at the band."""
+    """The full balloon, tied with a rubber band: anchor (0.5, 0.1) at the band. It floats with
+    its band at design Y 643 and 569, so the body above the band stays under 125 units and the
+    whole balloon stays in the window."""
     d = S.Defs()
-    w, h = 176, 196
-    ny = 260 * 0.9
-    body = neck(d, 100, ny + 10, 100, ny - 22, 22, 16, COL, 3)
-    body += balloon_body(d, 100, ny - 22 - h / 2.0 + 8, w, h, COL)
-    body += rubber_band_at(d, 100, ny, 13, 3)
-    body += rim(d, 100, ny + 14, 14, 9, COL, 3)
-    return S.svg(200, 260, body, d)
+    W, H = 150, 140
+    w, h = 112, 104
+    ny = H * 0.9
+    body = neck(d, W / 2.0, ny + 8, W / 2.0, ny - 16, 18, 13, COL, 3)
+    body += balloon_body(d, W / 2.0, ny - 16 - h / 2.0 + 6, w, h, COL)
+    body += rubber_band_at(d, W / 2.0, ny, 11, 3)
+    body += rim(d, W / 2.0, ny + 10, 12, 7, COL, 3)
+    return S.svg(W, H, body, d)
 
 
 def images():
