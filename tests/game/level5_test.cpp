@@ -511,3 +511,211 @@ TEST_F(Level5, TheEighthStageLeadsToTheRubberBand) {
     until(*tie + kSecond + 30);
     expectHintSliding({415, 170}, {508, 471});
 }
+
+namespace {
+
+// Up to the flying balloon: every step, the shake, the rubber band tied; returns the frame of the
+// tie.
+class Level5Flight : public Level5 {
+protected:
+    uint64_t tieBand() {
+        build();
+        placeThrough(6);
+        shakeUntilFull();
+        frames(3 * kSecond + 10);  // two pulses, then the rubber band rises
+        return place(e_->btnRubberBand);
+    }
+    Vec2 balloonAt() const {
+        const Vec2 p = e_->flyingBalloon()->getPosition();
+        return {p.x / DesignCanvas::sx(), p.y / DesignCanvas::sy()};
+    }
+};
+
+}  // namespace
+
+// Tied, the apparatus gives way to the flying balloon: it rises 150 in 1 s swaying, the hand
+// shows the first drop zone, and "bring down" follows 1 s later (or when the line before ends).
+TEST_F(Level5Flight, TheTiedBalloonFliesUp) {
+    const uint64_t tied = tieBand();
+    EXPECT_EQ(effectFrame("balloon last pik drag.ogg", tied), tied);
+    const auto pops = popsFrom(tied);
+    ASSERT_FALSE(pops.empty());
+    expectPopAt(pops.front(), {508, 471});
+    expectNear(e_->btnRubberBand.menu->getPosition(), DesignCanvas::kParkPoint);
+    EXPECT_EQ(e_->apparatus()->getChildrenCount(), 0u);
+    ASSERT_NE(e_->flyingBalloon(), nullptr);
+    EXPECT_EQ(e_->flyingBalloon()->getParent(), static_cast<engine::Node*>(e_));
+    expectNear(e_->flyingBalloon()->getAnchorPoint(), {0.5f, 0.1f});
+    EXPECT_EQ(e_->flightState(), phase5_Flying_balloon::kFloating);
+    until(at(tied, 1.0));
+    expectNear(balloonAt(), {514, 643}, 0.01f);
+    until(at(tied, 1.0) + 1);
+    EXPECT_NEAR(e_->flyingBalloon()->getRotation(), -5, 0.2f) << "the sway: to -5 in 1 s, 10 in 2 s, 5 in 1 s";
+    until(at(tied, 1.5));
+    expectHintSliding({514, 623}, {719, 332});
+    until(at(tied, 3.0));
+    EXPECT_NEAR(e_->flyingBalloon()->getRotation(), 10, 0.01f);
+    const auto tieLine = effectFrame("take a rubber band and tie to the balloon.ogg");
+    ASSERT_TRUE(tieLine.has_value());
+    const uint64_t want = std::max(at(tied, 1.0), *tieLine + uint64_t(3.2 * kSecond));
+    until(std::max(want, frame()) + 1);
+    EXPECT_EQ(effectFrame("bring down the balloon.ogg", tied), want);
+}
+
+// The flight: the balloon is grabbed only on its box; held, it follows the finger only between
+// design Y 260 and 660; let go it stays; each drop zone is a rectangle the finger reaches, the
+// second only after the first rise. The second drop turns touches off; the completion burst
+// comes 5.2 s later and the photo 8.0 s after the drop.
+TEST_F(Level5Flight, BringingTheBalloonDownTwiceCompletesTheExperiment) {
+    const uint64_t tied = tieBand();
+    until(at(tied, 1.2));
+    using S = phase5_Flying_balloon;
+    // Each touch: down, moves, the state and the balloon then, the state after the lift.
+    struct Touch { const char* what; Vec2 down; std::vector<Vec2> moves; int held; Vec2 balloon; int after; };
+    const Touch touches[] = {
+        {"beside the balloon", {300, 650}, {{400, 500}}, S::kFloating, {514, 643}, S::kFloating},
+        {"held, moved above Y 660", {514, 700}, {{600, 700}}, S::kHeld, {514, 643}, S::kFloating},
+        {"held, moved inside the band", {514, 700}, {{400, 500}}, S::kHeld, {400, 500}, S::kFloating},
+        {"held, moved below Y 260", {400, 520}, {{400, 240}}, S::kHeld, {400, 500}, S::kFloating},
+        {"into the second zone first", {400, 520}, {{256, 295}}, S::kHeld, {256, 295}, S::kFloating},
+        {"into the first zone", {256, 310}, {{500, 300}, {720, 290}}, S::kFirstDropDone, {721, 269}, S::kFirstDropDone},
+    };
+    uint64_t first = 0;
+    for (const Touch& t : touches) {
+        SCOPED_TRACE(t.what);
+        press(t.down, 2);
+        for (Vec2 m : t.moves) moveTo(m, 2);
+        if (t.held == S::kFirstDropDone) first = frame();
+        EXPECT_EQ(e_->flightState(), t.held);
+        expectNear(balloonAt(), t.balloon, 0.01f);
+        release(t.moves.back(), 2);
+        EXPECT_EQ(e_->flightState(), t.after);
+    }
+    EXPECT_EQ(effectFrame("balloon last pik drag.ogg", tied + 1), first);
+    press({721, 300}, 2);
+    EXPECT_EQ(e_->flightState(), S::kFirstDropDone) << "no grab while it rises";
+    release({721, 300}, 2);
+    until(at(first, 5.0) - 1);
+    EXPECT_EQ(e_->flightState(), S::kFirstDropDone);
+    until(at(first, 5.0));
+    EXPECT_EQ(e_->flightState(), S::kFloatingAgain);
+    expectNear(balloonAt(), {721, 569}, 0.01f);
+    until(at(first, 6.5));  // the hand shows after 1 s
+    expectHintSliding({721, 569}, {246, 290});
+
+    press({721, 650}, 2);
+    EXPECT_EQ(e_->flightState(), S::kHeldAgain);
+    moveTo({720, 290}, 2);
+    EXPECT_EQ(e_->flightState(), S::kHeldAgain) << "the first zone counts only once";
+    moveTo({256, 295}, 2);
+    const uint64_t second = frame();
+    EXPECT_EQ(e_->flightState(), S::kFinished);
+    expectNear(balloonAt(), {246, 290}, 0.01f);
+    EXPECT_FALSE(e_->isTouchEnabled());
+    EXPECT_EQ(effectFrame("balloon last pik drag.ogg", first + 1), second);
+    release({256, 295}, 2);
+    until(at(second, 5.0));
+    expectNear(balloonAt(), {246, 590}, 0.01f);
+    until(at(second, 5.2) + 2);
+    const auto burst = effectFrame("particle 3.ogg", second);
+    ASSERT_TRUE(burst.has_value());
+    EXPECT_NEAR(double(*burst), double(at(second, 5.2)), 1.0);
+    until(at(second, 8.0) - 1);
+    EXPECT_FALSE(popupOpen());
+    until(at(second, 8.0) + 1);
+    EXPECT_TRUE(popupOpen());
+    EXPECT_FALSE(e_->settings()->isVisible());
+}
+
+// A spoken line never starts while the one before is still speaking: with the bottle placed
+// after the opening, "Add some baking soda" waits for "take some baking soda" (1.73 s) instead
+// of starting at the close (0.5 s); placed during the opening, both wait for it.
+TEST_F(Level5, SpokenLinesWaitForTheOneBefore) {
+    struct Case { const char* what; int dropAfter; };
+    for (const Case c : {Case{"after the opening", 4 * kSecond}, Case{"during the opening", kSecond + 1}}) {
+        SCOPED_TRACE(c.what);
+        engine::Director::getInstance().reset();
+        engine::TouchDispatcher::instance().reset();
+        trace_.clear();
+        e_ = start<phase5_Flying_balloon>();
+        frames(c.dropAfter);
+        const uint64_t d = place(e_->btnBottel);
+        frames(6 * kSecond);
+        const uint64_t openingEnds = uint64_t(std::lround((2.36 + 1.62) * kSecond));
+        const uint64_t take = std::max(d, openingEnds);
+        EXPECT_EQ(effectFrame("take some baking soda.ogg"), take);
+        EXPECT_EQ(effectFrame("Add some baking soda.ogg"), take + uint64_t(std::lround(1.73 * kSecond)));
+        EXPECT_GT(effectFrame("Add some baking soda.ogg").value_or(0), at(d, 0.5));
+    }
+}
+
+// The back key during a pour and during the last rise leaves at once: the pour sound stops with
+// every effect, and nothing of the old scene runs later: no next line, no completion, no photo.
+TEST_F(Level5Flight, BackKeyLeavesAtOnce) {
+    struct Case { const char* when; bool inFlight; };
+    for (const Case c : {Case{"while the baking soda pours", false}, Case{"while the balloon rises the last time", true}}) {
+        SCOPED_TRACE(c.when);
+        engine::Director::getInstance().reset();
+        engine::TouchDispatcher::instance().reset();
+        trace_.clear();
+        if (c.inFlight) {
+            const uint64_t tied = tieBand();
+            until(at(tied, 1.2));
+            press({514, 700}, 2);
+            moveTo({720, 290}, 2);
+            release({720, 290}, 2);
+            frames(5 * kSecond + 10);
+            press({721, 650}, 2);
+            moveTo({256, 295}, 2);
+            release({256, 295}, 2);
+            ASSERT_EQ(e_->flightState(), phase5_Flying_balloon::kFinished);
+            frames(4 * kSecond);
+        } else {
+            build();
+            placeThrough(1);
+            place(e_->btnPowder);
+            frames(kSecond);
+            ASSERT_TRUE(effectFrame("baking soda.ogg").has_value());
+        }
+        const uint64_t key = frame();
+        engine::TouchDispatcher::instance().backKeyPressed();
+        frames(1);
+        EXPECT_EQ(runningScene(), "LevelScreen");
+        EXPECT_EQ(trace_.count("sfx_stop_all"), 1u);
+        frames(10 * kSecond);
+        EXPECT_TRUE(effectsFrom(key).empty());
+        const auto screens = trace_.ofType("host");
+        EXPECT_TRUE(std::none_of(screens.begin(), screens.end(), [](const engine::TraceEvent& e) {
+            return e.str("arg") == "Nimbrel_ConclusionPopup";
+        })) << "no photo";
+    }
+}
+
+// The whole level on a wide window and on a tall phone (44 points further right): every drop,
+// the shake and the flight land by the same design coordinates.
+TEST_F(Level5Flight, PlaysThroughOnOtherWindows) {
+    struct Case { int w, h; bool tall; };
+    for (const Case c : {Case{1280, 800, false}, Case{1136, 640, true}}) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        engine::Director::getInstance().reset();
+        engine::TouchDispatcher::instance().reset();
+        trace_.clear();
+        setWindow(c.w, c.h);
+        isIphone5 = c.tall;
+        const uint64_t tied = tieBand();
+        EXPECT_FLOAT_EQ(e_->getPositionX(), c.tall ? 44 : 0);
+        until(at(tied, 1.2));
+        press({514, 700}, 2);
+        moveTo({720, 290}, 2);
+        release({720, 290}, 2);
+        ASSERT_EQ(e_->flightState(), phase5_Flying_balloon::kFirstDropDone);
+        frames(5 * kSecond + 10);
+        press({721, 650}, 2);
+        moveTo({256, 295}, 2);
+        release({256, 295}, 2);
+        ASSERT_EQ(e_->flightState(), phase5_Flying_balloon::kFinished);
+        frames(8 * kSecond + 2);
+        EXPECT_TRUE(popupOpen());
+        isIphone5 = false;
+    }
+}
