@@ -309,30 +309,50 @@ void phase5_Flying_balloon::bottlePlaced() {
     returnTool(btnBottel);
 }
 
+// A powder's stream at the bottle: after 0.5 s its four frames, 0.1 s each; then its sound loops
+// for `pouring` seconds, the rest frame comes back and the pour ends.
+FiniteTimeAction* phase5_Flying_balloon::powderStream(const char* format, void (Self::*soundStart)(), float pouring,
+                                                      void (Self::*ended)()) {
+    return Sequence::create(DelayTime::create(kStreamStarts), frames(format, 0, 3, kStreamFrame),
+                            CallFunc::create([this, soundStart] { (this->*soundStart)(); }),
+                            DelayTime::create(pouring), frames(format, 0, 0, kStreamFrame),
+                            CallFunc::create([this, ended] { (this->*ended)(); }));
+}
+
+// What a powder leaves in the bottle shows 0.8 s after the drop.
+static FiniteTimeAction* powderSettles(float fade) {
+    return Sequence::create(DelayTime::create(kLayerShows), FadeIn::create(fade));
+}
+
+// The end of a pour: its sound stopped, a pop burst, the tool put away for good, its close, the
+// next line and the hint from the next tool's button to its target.
+void phase5_Flying_balloon::pourEnded(Tool& tool, unsigned effect, Vec2 burst, Sprite* atBottle, Line next,
+                                      const Tool& nextTool) {
+    stopEffect(effect);
+    popBurst(burst, 0);
+    tool.menu->setPosition(DesignCanvas::kParkPoint);
+    tool.picked = false;
+    tool.sprite->setVisible(true);
+    tool.sprite->setPosition(DesignCanvas::kParkPoint);
+    if (atBottle) atBottle->setVisible(false);
+    tool.closeAnimation();
+    speak(next);
+    hintToTarget(nextTool, buttonOf(nextTool) + Vec2{kHintFromDX, 0});
+}
+
 void phase5_Flying_balloon::sodaPoured() {
     popBurst(kSodaBurst, 0);
     markPlaced(btnPowder);
     btnPowder.sprite->setVisible(false);
     btnPowder.sprite->setPosition(DesignCanvas::point(kSodaRest));
     sodaCup_->setVisible(true);
-    sodaStream_->runAction(Sequence::create(
-        DelayTime::create(kStreamStarts), frames("Soda_Fall%d.png", 0, 3, kStreamFrame),
-        CallFunc::create([this] { Powder_Sound_Start(); }), DelayTime::create(kSodaPouring),
-        frames({"Soda_Fall0.png"}, kStreamFrame), CallFunc::create([this] { btnPowderCompletedAction(); })));
-    sodaLayer_->runAction(Sequence::create(DelayTime::create(kLayerShows), FadeIn::create(kSodaLayerFade)));
+    sodaStream_->runAction(powderStream("Soda_Fall%d.png", &Self::Powder_Sound_Start, kSodaPouring,
+                                        &Self::btnPowderCompletedAction));
+    sodaLayer_->runAction(powderSettles(kSodaLayerFade));
 }
 
 void phase5_Flying_balloon::btnPowderCompletedAction() {
-    stopEffect(sodaEffect_);
-    popBurst(kPourDoneBurst, 0);
-    btnPowder.menu->setPosition(DesignCanvas::kParkPoint);
-    btnPowder.sprite->setVisible(true);
-    sodaCup_->setVisible(false);
-    btnPowder.picked = false;
-    btnPowder.sprite->setPosition(DesignCanvas::kParkPoint);
-    btnPowder_Close_Animation();
-    speak(kAddCaustic);
-    hintToTarget(btnCausticSoda, buttonOf(btnCausticSoda) + Vec2{kHintFromDX, 0});
+    pourEnded(btnPowder, sodaEffect_, kPourDoneBurst, sodaCup_, kAddCaustic, btnCausticSoda);
 }
 
 void phase5_Flying_balloon::causticPoured() {
@@ -341,25 +361,13 @@ void phase5_Flying_balloon::causticPoured() {
     btnCausticSoda.sprite->setVisible(false);
     btnCausticSoda.sprite->setPosition(DesignCanvas::point(kPlaces[kCaustic].target));
     causticAtBottle_->setVisible(true);
-    sodaStream_->runAction(Sequence::create(
-        DelayTime::create(kStreamStarts), frames("Soda_Fall%d.png", 0, 3, kStreamFrame),
-        CallFunc::create([this] { Powder_Sound_Start(); }), DelayTime::create(kCausticPouring),
-        frames({"Soda_Fall0.png"}, kStreamFrame), CallFunc::create([this] { btnCausticSodaCompletedAction(); })));
-    causticLayer_->runAction(Sequence::create(DelayTime::create(kLayerShows), FadeIn::create(kCausticLayerFade)));
+    sodaStream_->runAction(powderStream("Soda_Fall%d.png", &Self::Powder_Sound_Start, kCausticPouring,
+                                        &Self::btnCausticSodaCompletedAction));
+    causticLayer_->runAction(powderSettles(kCausticLayerFade));
 }
 
 void phase5_Flying_balloon::btnCausticSodaCompletedAction() {
-    stopEffect(sodaEffect_);
-    popBurst(kPourDoneBurst, 0);
-    btnCausticSoda.menu->setPosition(DesignCanvas::kParkPoint);
-    btnCausticSoda.sprite->setVisible(true);
-    causticAtBottle_->setVisible(false);
-    btnCausticSoda.picked = false;
-    btnCausticSoda.sprite->setPosition(DesignCanvas::kParkPoint);
-    btnCausticSoda_Close_Animation();
-    speak(kAddAluminium);
-    hint()->HideHint();
-    hintToTarget(btnFilledBottel, buttonOf(btnFilledBottel) + Vec2{kHintFromDX, 0});
+    pourEnded(btnCausticSoda, sodaEffect_, kPourDoneBurst, causticAtBottle_, kAddAluminium, btnFilledBottel);
 }
 
 // The scoop stays in sight where it pours.
@@ -368,24 +376,13 @@ void phase5_Flying_balloon::aluminiumPoured() {
     markPlaced(btnFilledBottel);
     btnFilledBottel.sprite->setScale(DesignCanvas::sx(), DesignCanvas::sy());
     btnFilledBottel.sprite->setPosition(DesignCanvas::point(kPlaces[kAluminium].target));
-    aluminiumStream_->runAction(Sequence::create(
-        DelayTime::create(kStreamStarts), frames("phase5_aluminumpowder%d.png", 0, 3, kStreamFrame),
-        CallFunc::create([this] { Bottel_Sound_Start(); }), DelayTime::create(kAluminiumPouring),
-        frames({"phase5_aluminumpowder0.png"}, kStreamFrame),
-        CallFunc::create([this] { btnFilledBottelCompletedAction(); })));
-    aluminiumLayer_->runAction(Sequence::create(DelayTime::create(kLayerShows), FadeIn::create(kAluminiumLayerFade)));
+    aluminiumStream_->runAction(powderStream("phase5_aluminumpowder%d.png", &Self::Bottel_Sound_Start,
+                                             kAluminiumPouring, &Self::btnFilledBottelCompletedAction));
+    aluminiumLayer_->runAction(powderSettles(kAluminiumLayerFade));
 }
 
 void phase5_Flying_balloon::btnFilledBottelCompletedAction() {
-    stopEffect(aluminiumEffect_);
-    speak(kAddWater);
-    popBurst(kAluminiumDoneBurst, 0);
-    btnFilledBottel.menu->setPosition(DesignCanvas::kParkPoint);
-    btnFilledBottel.picked = false;
-    btnFilledBottel.sprite->setPosition(DesignCanvas::kParkPoint);
-    btnFilledBottel_Close_Animation();
-    hint()->HideHint();
-    hintToTarget(btnWaterJug, buttonOf(btnWaterJug) + Vec2{kHintFromDX, 0});
+    pourEnded(btnFilledBottel, aluminiumEffect_, kAluminiumDoneBurst, nullptr, kAddWater, btnWaterJug);
 }
 
 // No pop burst until the pour ends; then the jug goes back to its button, whose close brings up

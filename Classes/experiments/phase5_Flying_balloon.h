@@ -122,6 +122,10 @@ private:
     void flightMoved();
     void flightLetGo();
     void riseFrom(engine::Vec2 spot, std::function<void()> then);
+    engine::FiniteTimeAction* powderStream(const char* format, void (Self::*soundStart)(), float pouring,
+                                           void (Self::*ended)());
+    void pourEnded(Tool& tool, unsigned effect, engine::Vec2 burst, engine::Sprite* atBottle, Line next,
+                   const Tool& nextTool);
     // The retry hint from a tool's own button to its own target.
     void retryHint(const Tool& tool, float fromY);
     // Spoken lines never talk over one another: a line due while the one before is still
