@@ -225,7 +225,7 @@ TEST_F(Level5, GuardsHoldEveryToolUntilItsTurn) {
 // frame of the drop on).
 static uint64_t at(uint64_t d, double seconds) { return d + uint64_t(std::lround(seconds * kSecond)); }
 
-// The three powders: each drop starts its stream, its sound and its layer on the Part's
+// The three powders: each drop starts its stream, its sound and its layer on its own
 // timetable; the pour's end stops the sound, parks the tool, gives the buttons back, speaks the
 // next line and hints at the next target.
 TEST_F(Level5, EachPowderPoursOnItsTimetable) {

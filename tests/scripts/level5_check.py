@@ -4,7 +4,7 @@ stopped on time, one inflation stage 1.5 s after each counted stroke of the scri
 band 2.0 s after the eighth stage, the two bring-downs, the completion burst 5.2 s after the
 second one, the photo (the conclusion popup) 3.0 s after the completion and the level-completed
 screen 11 s after the photo. A spoken line never starts while the one before is still speaking:
-where the Part's time for it comes too early, it starts when the other ends."""
+where a line's own time comes too early, it starts when the other ends."""
 import os
 import sys
 
@@ -97,14 +97,14 @@ def main():
     order = [e["file"] for e in sfx if e["file"] in set(LINES)]
     check.expect(order == LINES, "voice-overs out of order or missing: %s" % order)
 
-    # The voices: each at its Part time, or when the line before it has been spoken.
+    # The voices: each at its own time, or when the line before it has been spoken.
     spoken_until = [start]
 
-    def voice(k, part_time, what):
+    def voice(k, own_time, what):
         name, length = VOICES[k]
-        want = max(part_time, spoken_until[0]) if part_time is not None else None
+        want = max(own_time, spoken_until[0]) if own_time is not None else None
         got = effect(name, start)
-        late = "" if want is None or part_time >= spoken_until[0] - 1e-9 else " (after the line before)"
+        late = "" if want is None or own_time >= spoken_until[0] - 1e-9 else " (after the line before)"
         if want is not None:
             check.at("%s: %s%s" % (what, name, late), got, want)
         if got is not None:
