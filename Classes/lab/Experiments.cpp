@@ -3,6 +3,7 @@
 #include "Classes/experiments/phase10_PoppingBalloons.h"
 #include "Classes/experiments/phase3_balloon_Inflate.h"
 #include "Classes/experiments/phase4_ballon_in_hotcold_water.h"
+#include "Classes/experiments/phase5_Flying_balloon.h"
 #include "Classes/experiments/Phase6_Baloon_onNailBed.h"
 #include "Classes/experiments/phase8_balloon_blaster.h"
 #include "Classes/experiments/phase9_ballacing_ballon.h"
@@ -13,6 +14,7 @@ engine::Scene* experimentSceneForLevel(int level) {
     case 2: return phase10_PoppingBalloons::scene();
     case 3: return phase3_balloon_Inflate::scene();
     case 4: return phase4_ballon_in_hotcold_water::scene();
+    case 5: return phase5_Flying_balloon::scene();
     case 6: return Phase6_Baloon_onNailBed::scene();
     case 9: return phase9_ballacing_ballon::scene();
     default: return nullptr;

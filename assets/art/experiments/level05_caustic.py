@@ -141,15 +141,18 @@ def water_fall(n):
 
 
 def big_balloon():
-    """The full balloon, tied with a rubber band: anchor (0.5, 0.1) at the band."""
+    """The full balloon, tied with a rubber band: anchor (0.5, 0.1) at the band. It floats with
+    its band at design Y 643 and 569, so the body above the band stays under 125 units and the
+    whole balloon stays in the window."""
     d = D.Defs()
-    w, h = 176, 196
-    ny = 260 * 0.9
-    body = neck(d, 100, ny + 10, 100, ny - 22, 22, 16, COL, 3)
-    body += balloon_body(d, 100, ny - 22 - h / 2.0 + 8, w, h, COL)
-    body += rubber_band_at(d, 100, ny, 13, 3)
-    body += rim(d, 100, ny + 14, 14, 9, COL, 3)
-    return D.svg(200, 260, body, d)
+    W, H = 150, 140
+    w, h = 112, 104
+    ny = H * 0.9
+    body = neck(d, W / 2.0, ny + 8, W / 2.0, ny - 16, 18, 13, COL, 3)
+    body += balloon_body(d, W / 2.0, ny - 16 - h / 2.0 + 6, w, h, COL)
+    body += rubber_band_at(d, W / 2.0, ny, 11, 3)
+    body += rim(d, W / 2.0, ny + 10, 12, 7, COL, 3)
+    return D.svg(W, H, body, d)
 
 
 def images():
@@ -162,8 +165,8 @@ def images():
         "phase5_jug_move.png": jug_move,
         "phase5_big_balloon_withrubber.png": big_balloon,
     }
-    # only the rest frame and the full stream of the aluminium pour are asked for
-    for n in (0, 3):
+    # the whole pour, 0 (rest) to 3 (full stream), as the pour plays it
+    for n in range(4):
         out["phase5_aluminumpowder%d.png" % n] = (lambda k: lambda: alu_fall(k))(n)
     for n in range(4):
         out["phase5_water%d.png" % n] = (lambda k: lambda: water_fall(k))(n)
