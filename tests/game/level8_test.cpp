@@ -25,6 +25,9 @@ constexpr Vec2 kPipeTap{587, 542};        // where the hand blinks on the pipe
 constexpr Vec2 kDrillTap{330, 270};       // on the drill against the bottle
 constexpr Vec2 kDrillFinger{278, 181};    // inside the drill's drop rectangle
 
+// A tool of the experiment, found again on each new scene.
+using ToolOf = Tool phase1_balloon_inBottle::*;
+
 // The stages of a playthrough, each reached by the one move of the child that ends it.
 enum Stage { kStart, kBottle, kBalloon, kRim, kPump, kPumped, kDrill, kDrilled, kInflating };
 
@@ -177,14 +180,14 @@ TEST_F(Level8, OpensWithItsObjectsTheLinesAndTheOffsetHint) {
 // At each stage only the tool the Part allows answers: the others play nothing and stay put.
 TEST_F(Level8, OnlyTheToolOfTheStageAnswers) {
     build();
-    struct Case { Stage stage; const char* name; Tool* allowed; };
+    struct Case { Stage stage; const char* name; ToolOf allowed; };
     const Case cases[] = {
-        {kStart, "before the bottle", &e_->bottle},
-        {kBottle, "bottle on the bench", &e_->balloon},
+        {kStart, "before the bottle", &phase1_balloon_inBottle::bottle},
+        {kBottle, "bottle on the bench", &phase1_balloon_inBottle::balloon},
         {kBalloon, "balloon in, rim not yet over the mouth", nullptr},
-        {kRim, "rim over the mouth", &e_->airpump},
+        {kRim, "rim over the mouth", &phase1_balloon_inBottle::airpump},
         {kPump, "pump on, waiting for the pipe", nullptr},
-        {kPumped, "first pumping done", &e_->drill},
+        {kPumped, "first pumping done", &phase1_balloon_inBottle::drill},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -197,7 +200,7 @@ TEST_F(Level8, OnlyTheToolOfTheStageAnswers) {
             const auto answered = effectsFrom(f);
             release(t->row->rest, 1);
             frames(15);  // a picked tool flies back and closes
-            if (t == c.allowed) {
+            if (c.allowed && t == &(e_->*c.allowed)) {
                 EXPECT_TRUE(picked) << t->row->buttonImage;
                 EXPECT_EQ(answered, std::vector<std::string>{"drag.ogg"}) << t->row->buttonImage;
             } else {
@@ -276,17 +279,17 @@ TEST_F(Level8, EachDropShowsItsObjectsAndLeadsOn) {
 // button), and the same hint starts again.
 TEST_F(Level8, ReturnedToolsFlyBackAndTheHintStartsAgain) {
     build();
-    struct Case { Stage before; Tool* tool; Vec2 back; Vec2 hintFrom, hintTo; };
+    struct Case { Stage before; ToolOf tool; Vec2 back; Vec2 hintFrom, hintTo; };
     const Case cases[] = {
-        {kStart, &e_->bottle, {743, 224}, {793, 224}, {535, 463}},
-        {kBottle, &e_->balloon, {135, 169}, {135, 169}, {504, 535}},
-        {kRim, &e_->airpump, {531, 169}, {531, 169}, {504, 535}},
-        {kPumped, &e_->drill, {318, 204}, {327, 176}, {482, 282}},
+        {kStart, &phase1_balloon_inBottle::bottle, {743, 224}, {793, 224}, {535, 463}},
+        {kBottle, &phase1_balloon_inBottle::balloon, {135, 169}, {135, 169}, {504, 535}},
+        {kRim, &phase1_balloon_inBottle::airpump, {531, 169}, {531, 169}, {504, 535}},
+        {kPumped, &phase1_balloon_inBottle::drill, {318, 204}, {327, 176}, {482, 282}},
     };
     for (const Case& c : cases) {
-        Tool& t = *c.tool;
-        SCOPED_TRACE(t.row->buttonImage);
         rebuild();
+        Tool& t = e_->*c.tool;
+        SCOPED_TRACE(t.row->buttonImage);
         reach(c.before);
         const Vec2 target = e_->targetSpot();
         const Vec2 away{850, 420};
