@@ -47,12 +47,12 @@ void setUp() {
 
 // The levels whose experiment is built, and the moment of each replay where the most is going
 // on: level 1's chain reaction, level 2's balloons popping, level 4's bowls fading while the inflated
-// balloon glides.
+// balloon glides, level 8's second pumping.
 struct Busiest {
     int level;
     double seconds;
 };
-constexpr Busiest kLevels[] = {{1, 22.6}, {2, 14.0}, {4, 31.3}};
+constexpr Busiest kLevels[] = {{1, 22.6}, {2, 14.0}, {4, 31.3}, {8, 19.9}};
 
 double busiestMoment(int level) {
     for (const Busiest& b : kLevels)

@@ -1,6 +1,7 @@
 #include "Classes/lab/Experiments.h"
 
 #include "Classes/experiments/phase10_PoppingBalloons.h"
+#include "Classes/experiments/phase1_balloon_inBottle.h"
 #include "Classes/experiments/phase3_balloon_Inflate.h"
 #include "Classes/experiments/phase4_ballon_in_hotcold_water.h"
 #include "Classes/experiments/phase5_Flying_balloon.h"
@@ -16,6 +17,7 @@ engine::Scene* experimentSceneForLevel(int level) {
     case 4: return phase4_ballon_in_hotcold_water::scene();
     case 5: return phase5_Flying_balloon::scene();
     case 6: return Phase6_Baloon_onNailBed::scene();
+    case 8: return phase1_balloon_inBottle::scene();
     case 9: return phase9_ballacing_ballon::scene();
     default: return nullptr;
     }
