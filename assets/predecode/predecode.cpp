@@ -4,6 +4,7 @@
 // is gone. A PNG that does not decode gets none (the game then logs it and draws its
 // placeholder, as without texture files).
 //   predecode TREE
+#include <SDL.h>
 #include <SDL_image.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -15,7 +16,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/storage/FileUtils.h"
@@ -68,6 +68,18 @@ Outcome predecode(const std::string& png) {
     return !file.empty() && writeAtomically(tex, file) ? Outcome::Written : Outcome::Failed;
 }
 
+struct Work {
+    const std::vector<std::string>& pngs;
+    std::atomic<std::size_t> next{0};
+    std::atomic<int> counts[4] = {};
+};
+
+int worker(void* data) {
+    auto& work = *static_cast<Work*>(data);
+    for (std::size_t i; (i = work.next++) < work.pngs.size();) ++work.counts[int(predecode(work.pngs[i]))];
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -105,15 +117,15 @@ int main(int argc, char** argv) {
 
     // Loaders are set up once, before the workers share them.
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG | IMG_INIT_WEBP);
-    std::atomic<std::size_t> next{0};
-    std::atomic<int> counts[4] = {};
-    std::vector<std::thread> workers;
-    const unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-    for (unsigned w = 0; w < n; ++w)
-        workers.emplace_back([&] {
-            for (std::size_t i; (i = next++) < pngs.size();) ++counts[int(predecode(pngs[i]))];
-        });
-    for (std::thread& t : workers) t.join();
+    Work work{pngs};
+    // SDL's own threads: SDL keeps each thread's error text, and frees it only for threads it made.
+    std::vector<SDL_Thread*> workers;
+    const int n = std::clamp(SDL_GetCPUCount(), 1, 8);
+    for (int w = 0; w < n; ++w)
+        if (SDL_Thread* t = SDL_CreateThread(worker, "predecode", &work)) workers.push_back(t);
+    if (workers.empty()) worker(&work);
+    for (SDL_Thread* t : workers) SDL_WaitThread(t, nullptr);
+    auto& counts = work.counts;
     const int failed = counts[int(Outcome::Failed)];
     std::printf("predecode: %d written, %d up to date, %d undecodable, %zu removed%s\n",
                 counts[int(Outcome::Written)].load(), counts[int(Outcome::UpToDate)].load(),
