@@ -349,9 +349,7 @@ TEST_F(Level7, TheStringGoesInByItsFlamesPoint) {
     expectHintHalfWay({732, 542}, {517, 570});
 
     // Taken again while it still flies back, it stays in the finger and goes in once.
-    press({732, 562});
-    slide({732, 562}, {650, 575}, 5);
-    release({650, 575});
+    drag({732, 562}, {650, 575}, 5);
     frames(10);
     press(designOf(e_->stringInPliers()));
     ASSERT_TRUE(e_->progress().stringDrag);
@@ -363,9 +361,7 @@ TEST_F(Level7, TheStringGoesInByItsFlamesPoint) {
     ASSERT_TRUE(e_->progress().stringInJar);
     release({517, 588});
     // Touched again on its way into the jar, it does not drop a second time.
-    press({540, 580});
-    slide({540, 580}, {517, 588}, 5);
-    release({517, 588});
+    drag({540, 580}, {517, 588}, 5);
     frames(200);
     EXPECT_TRUE(e_->stringInJar()->isVisible());
     EXPECT_FALSE(e_->pliers()->isVisible());
@@ -395,9 +391,7 @@ TEST_F(Level7, ABalloonTakenOffEarlyWobblesBack) {
     EXPECT_FLOAT_EQ(e_->balloonOnJar()->getRotation(), 0);
 
     // Released, then caught half way home and carried off: it lands on the left and stays.
-    press({514, 451});
-    slide({514, 451}, {430, 480}, 10);
-    release({430, 480});
+    drag({514, 451}, {430, 480}, 10);
     frames(30);
     const Vec2 caught = designOf(e_->balloonOnJar());
     press(caught);
@@ -428,9 +422,7 @@ TEST_F(Level7, ABalloonPutBackShortReturnsToTheLeft) {
     EXPECT_TRUE(e_->settings()->isVisible());
     EXPECT_TRUE(e_->progress().stringInJar);
     // Caught on its way back and dropped on the jar: it is drawn in once.
-    press({249, 500});
-    slide({249, 500}, {330, 505}, 10);
-    release({330, 505});
+    drag({249, 500}, {330, 505}, 10);
     frames(10);
     const Vec2 caught = designOf(e_->balloonOnJar());
     press(caught);
