@@ -6,6 +6,7 @@
 #include "Classes/experiments/phase4_ballon_in_hotcold_water.h"
 #include "Classes/experiments/phase5_Flying_balloon.h"
 #include "Classes/experiments/Phase6_Baloon_onNailBed.h"
+#include "Classes/experiments/phase7_ballon_air_pressure_experiment.h"
 #include "Classes/experiments/phase8_balloon_blaster.h"
 #include "Classes/experiments/phase9_ballacing_ballon.h"
 
@@ -17,6 +18,7 @@ engine::Scene* experimentSceneForLevel(int level) {
     case 4: return phase4_ballon_in_hotcold_water::scene();
     case 5: return phase5_Flying_balloon::scene();
     case 6: return Phase6_Baloon_onNailBed::scene();
+    case 7: return phase7_ballon_air_pressure_experiment::scene();
     case 8: return phase1_balloon_inBottle::scene();
     case 9: return phase9_ballacing_ballon::scene();
     default: return nullptr;

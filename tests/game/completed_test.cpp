@@ -211,10 +211,12 @@ TEST_F(Completed, ButtonsLeaveAfterSixTenths) {
         if (c.choice == LevelCompletedScreen::kReplay) {
             const std::string now = runningScene();
             EXPECT_TRUE(now == levelInfo(7)->experimentClass || now == "ExperimentStandIn") << now;
+            // Started again from zero (it was 30); a real experiment's counter has run since.
+            EXPECT_LE(ViewTime, 0.005f * 10 + 1e-4f);
         } else {
             EXPECT_EQ(runningScene(), "LevelScreen");
+            EXPECT_FLOAT_EQ(ViewTime, 0.0f);
         }
-        EXPECT_FLOAT_EQ(ViewTime, 0.0f);
     }
 }
 

@@ -4,9 +4,12 @@ Balloon and jar: the jar, the balloon on its mouth (sitting, then drawn in),
 the pliers with the string, the lighter and the two flames, the burnt string
 in the jar, and the tool buttons.
 
-Layout in design coordinates: the jar sprite sits at (517, 425) with its
-mouth at y 470 and its floor at y 330; the balloon sprite at (514, 451) has
-its body resting in that mouth; the pliers at (842, 568) hold the string by
+Layout in design coordinates: the jar sprite is made at (517, 425) and
+settles at (517, 445) when placed, with its mouth 45 above and its floor 100
+below its centre; the balloon sprite at (514, 451) has its body resting in
+that mouth; the burnt string at (496, 339) lies 21 above its own centre, on
+the floor of the settled jar (and, in the final lift, where the string is
+kept 100 below the jar's centre); the pliers at (842, 568) hold the string by
 its top at (757, 572), and the string flame at (713, 525) burns on its
 loose end (see thread_in_pliers).
 """
@@ -163,13 +166,18 @@ def thread_in_pliers():
     return svg.text()
 
 
+STRING_ON_FLOOR = -21.0  # local to (496, 339): the settled jar's floor, inside the glass
+
+
 def thread_in_jar():
     # local to (496, 339): the burnt string lying on the jar floor
-    svg = Canvas(100, 44)
+    svg = Canvas(100, 84)
     svg.around()
+    svg.group('translate(0 %s)' % f(STRING_ON_FLOOR))
     string_path(svg, 'M-36,8 C-26,-4 -12,14 0,4 C10,-4 18,10 26,4', width=4.5)
     svg.add(Shape.ellipse(30, 3, 7, 5).el(fill='#3a2f35', stroke=OUTLINE, stroke_width='2'))
     svg.add(Shape.ellipse(32, 1, 2.5, 2).el(fill=FLAME_EDGE, opacity='0.9'))
+    svg.end()
     svg.end()
     return svg.text()
 
