@@ -99,6 +99,8 @@ def main():
         return check.finish()
     start = scene["t"]
 
+    missing = [e["text"] for e in events if e["ev"] == "log" and "file not found" in e["text"]]
+    check.expect(not missing, "images or sounds missing: %s" % missing)
     unknown = sorted({e["file"] for e in sfx} - KNOWN)
     check.expect(not unknown, "sound effects the experiment does not have: %s" % unknown)
 
