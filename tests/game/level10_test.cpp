@@ -11,9 +11,11 @@
 #include "Classes/experiments/phase2_fire_water_balloon.h"
 #include "Classes/helpers/HintAnimation.h"
 #include "Classes/helpers/MenuTouchDown.h"
+#include "Classes/lab/Experiments.h"
 #include "Classes/lab/Playareasetup.h"
 #include "Classes/lab/SettingPanel.h"
 #include "Classes/screens/ConclusionPopup.h"
+#include "Classes/screens/LevelTable.h"
 #include "skeleton_fixture.h"
 
 namespace {
@@ -516,4 +518,20 @@ TEST_F(Level10, BackKeyDuringAScriptedSequenceLeavesAtOnce) {
             return e.str("arg") == "Nimbrel_ConclusionPopup";
         })) << "no photo";
     }
+}
+
+// Level 10's card leads to this experiment, not to the stand-in; so does every level whose
+// experiment is registered (the stand-in is left only for levels still unbuilt).
+TEST_F(Level10, TheLevelTableOpensTheRegisteredExperiments) {
+    ASSERT_NE(experimentSceneForLevel(10), nullptr);
+    for (int level = 1; level <= kLevelCount; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        engine::RefPtr<engine::Scene> registered(experimentSceneForLevel(level));
+        if (!registered) continue;
+        EXPECT_EQ(registered->layerTypeName(), levelInfo(level)->experimentClass);
+        engine::RefPtr<engine::Scene> opened(experimentScene(level));
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(opened->layerTypeName(), levelInfo(level)->experimentClass);
+    }
+    EXPECT_EQ(std::string(levelInfo(10)->experimentClass), "phase2_fire_water_balloon");
 }
