@@ -2,6 +2,7 @@
 
 #include "Classes/experiments/phase10_PoppingBalloons.h"
 #include "Classes/experiments/phase1_balloon_inBottle.h"
+#include "Classes/experiments/phase2_fire_water_balloon.h"
 #include "Classes/experiments/phase3_balloon_Inflate.h"
 #include "Classes/experiments/phase4_ballon_in_hotcold_water.h"
 #include "Classes/experiments/phase5_Flying_balloon.h"
@@ -21,6 +22,7 @@ engine::Scene* experimentSceneForLevel(int level) {
     case 7: return phase7_ballon_air_pressure_experiment::scene();
     case 8: return phase1_balloon_inBottle::scene();
     case 9: return phase9_ballacing_ballon::scene();
+    case 10: return phase2_fire_water_balloon::scene();
     default: return nullptr;
     }
 }

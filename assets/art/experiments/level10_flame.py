@@ -87,6 +87,11 @@ def water_balloon(n):
         body = _limp(d, water=0.6)
     elif n == 3:
         body = _limp(d, water=1.0)
+    elif n in (4, 5, 6):
+        # being pumped up: the body grows round the same water, which fills less of it each time
+        w, h = AIR_SIZES[n]
+        full = AIR_SIZES[7][1] - 8
+        body = _neck_and_body(d, w - 6, h - 8, water=min(0.7, 0.42 * full / (h - 8)))
     else:
         w, h = AIR_SIZES[7]
         body = _neck_and_body(d, w - 6, h - 8, water=0.42)
@@ -277,7 +282,7 @@ def images():
     }
     for n in (1, 2, 3, 4, 5, 6, 7, 9):
         out["phase2_balloon_%d.png" % n] = (lambda k: lambda: balloon(k))(n)
-    for n in (0, 1, 3, 7, 8):
+    for n in (0, 1, 3, 4, 5, 6, 7, 8):
         out["phase2_balloon_water%d.png" % n] = (lambda k: lambda: water_balloon(k))(n)
     for n in (1, 2, 3):
         out["phase2_candle_flame%d.png" % n] = (lambda k: lambda: candle_flame(k))(n)
