@@ -53,13 +53,13 @@ kill "$pid"; wait "$pid" 2>/dev/null
 # --verbose, every debug line in the trace.
 "$exe" --config-dir "$work/q" --trace "$work/q.jsonl" 2>"$work/q.err" &
 pid=$!
-id=$(window_of) && sleep 4 && back_key "$id"
-ended "$pid" 10; echo "quiet back key: $result"
+id=$(window_of) && sleep 5 && back_key "$id"
+ended "$pid" 10; echo "quiet back key: $result"; echo "quiet stderr: $(head -c 400 "$work/q.err")"
 kill "$pid" 2>/dev/null
 
 "$exe" --config-dir "$work/v" --trace "$work/v.jsonl" --verbose 2>"$work/v.err" &
 pid=$!
-id=$(window_of) && sleep 4 && back_key "$id"
+id=$(window_of) && sleep 5 && back_key "$id"
 ended "$pid" 10; echo "verbose back key: $result"
 kill "$pid" 2>/dev/null
 INNER
