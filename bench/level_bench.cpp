@@ -45,14 +45,15 @@ void setUp() {
     engine::HostBridge::install(&host);
 }
 
-// The levels whose experiment is built, and the moment of each replay where the most is going
-// on: level 1's chain reaction, level 2's balloons popping, level 4's bowls fading while the inflated
-// balloon glides, level 8's second pumping.
+// Every level, and the moment of its replay where the most is going on: mostly the completion
+// burst over the last effect; level 1's chain reaction, level 2's balloons popping, level 4's bowls
+// fading while the inflated balloon glides, level 8's second pumping.
 struct Busiest {
     int level;
     double seconds;
 };
-constexpr Busiest kLevels[] = {{1, 22.6}, {2, 14.0}, {4, 31.3}, {8, 19.9}};
+constexpr Busiest kLevels[] = {{1, 22.6}, {2, 14.0}, {3, 26.6}, {4, 31.3}, {5, 49.8},
+                               {6, 26.3}, {7, 33.2}, {8, 19.9}, {9, 20.5}, {10, 32.5}};
 
 double busiestMoment(int level) {
     for (const Busiest& b : kLevels)
