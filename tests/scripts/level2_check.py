@@ -39,14 +39,7 @@ def main():
     sfx = [e for e in events if e["ev"] == "sfx"]
     pops = [e for e in events if e["ev"] == "particle" and e["file"] == "pop.plist"]
 
-    def first(pred, after=-1.0):
-        for e in events:
-            if e["t"] > after - 1e-9 and pred(e):
-                return e["t"]
-        return None
-
-    def effect(name, after=-1.0):
-        return first(lambda e: e["ev"] == "sfx" and e["file"] == name, after)
+    first, effect = replay.finders(events)
 
     def screen(name, after=-1.0):
         return first(lambda e: e["ev"] == "host" and e["method"] == "sendScreen" and e["arg"] == "Nimbrel_" + name,

@@ -107,10 +107,7 @@ def main():
     particles = [e for e in events if e["ev"] == "particle"]
 
     def first(pred, after=-1.0):
-        for e in events:
-            if e["t"] > after - 1e-9 and pred(e):
-                return e
-        return None
+        return replay.first_event(events, pred, after)
 
     def time_of(e):
         return e["t"] if e else None

@@ -73,14 +73,7 @@ def main():
     sfx = [e for e in events if e["ev"] == "sfx"]
     particles = [e for e in events if e["ev"] == "particle"]
 
-    def first(pred, after=-1.0):
-        for e in events:
-            if e["t"] > after - 1e-9 and pred(e):
-                return e["t"]
-        return None
-
-    def effect(name, after=-1.0):
-        return first(lambda e: e["ev"] == "sfx" and e["file"] == name, after)
+    first, effect = replay.finders(events)
 
     def effects(name):
         return [e["t"] for e in sfx if e["file"] == name]

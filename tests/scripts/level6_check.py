@@ -57,14 +57,10 @@ def main():
     particles = [e for e in events if e["ev"] == "particle"]
 
     def first(pred, after=-1.0):
-        for e in events:
-            if e["t"] > after - 1e-9 and pred(e):
-                return e
-        return None
+        return replay.first_event(events, pred, after)
 
     def effect(name, after=-1.0):
-        e = first(lambda e: e["ev"] == "sfx" and e["file"] == name, after)
-        return e["t"] if e else None
+        return replay.effect(events, name, after)
 
     def pop_at(spot, after=-1.0):
         found = [p for p in pops if p["t"] > after - 1e-9 and near(p, spot)]

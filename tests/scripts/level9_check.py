@@ -20,14 +20,7 @@ def main():
     check = replay.Checker()
     sfx = [e for e in events if e["ev"] == "sfx"]
 
-    def first(pred, after=-1.0):
-        for e in events:
-            if e["t"] > after - 1e-9 and pred(e):
-                return e["t"]
-        return None
-
-    def effect(name, after=-1.0):
-        return first(lambda e: e["ev"] == "sfx" and e["file"] == name, after)
+    first, effect = replay.finders(events)
 
     start = first(lambda e: e["ev"] == "scene" and e["name"] == "phase9_ballacing_ballon")
     if not check.expect(start is not None, "the balancing experiment never ran"):

@@ -42,17 +42,29 @@ def run(description):
     return events
 
 
-def first(events, pred, after=-1.0):
-    """Time of the first event at or after `after` that `pred` accepts, or None."""
+def first_event(events, pred, after=-1.0):
+    """The first event at or after `after` that `pred` accepts, or None."""
     for e in events:
         if e["t"] > after - 1e-9 and pred(e):
-            return e["t"]
+            return e
     return None
+
+
+def first(events, pred, after=-1.0):
+    """Time of the first event at or after `after` that `pred` accepts, or None."""
+    e = first_event(events, pred, after)
+    return e["t"] if e else None
 
 
 def effect(events, name, after=-1.0):
     """Time of the first start of the sound effect `name` at or after `after`, or None."""
     return first(events, lambda e: e["ev"] == "sfx" and e["file"] == name, after)
+
+
+def finders(events):
+    """`first(pred, after)` and `effect(name, after)` over one trace, as the checkers use them."""
+    return (lambda pred, after=-1.0: first(events, pred, after),
+            lambda name, after=-1.0: effect(events, name, after))
 
 
 class Checker:
