@@ -47,11 +47,6 @@ protected:
         release(to);
         return dropped;
     }
-    // Runs until the frame `f` has been ticked.
-    void until(uint64_t f) {
-        ASSERT_LE(frame(), f);
-        frames(int(f - frame()));
-    }
     // The hand is half way along its slide from `from` to the target (design points).
     void expectHintHalfWay(Vec2 from) {
         const Vec2 f = DesignCanvas::point(from), to = e_->dropTarget()->getPosition();

@@ -103,15 +103,6 @@ protected:
         press(kLaserTap);
         release(kLaserTap);
     }
-    void until(uint64_t f) {
-        ASSERT_LE(frame(), f);
-        frames(int(f - frame()));
-    }
-    // The hand is half way along its slide from `from` to `to` (design points).
-    void expectHintHalfWay(Vec2 from, Vec2 to) {
-        EXPECT_TRUE(e_->hint()->hand()->isVisible());
-        expectNear(e_->hint()->hand()->getPosition(), (DesignCanvas::point(from) + DesignCanvas::point(to)) * 0.5f, 0.5f);
-    }
     bool gearVisible() const { return e_->settings()->gear()->isVisible(); }
     engine::Vec2 design(engine::Vec2 window) const { return {window.x / DesignCanvas::sx(), window.y / DesignCanvas::sy()}; }
     std::vector<engine::TraceEvent> particles(const std::string& file) const {

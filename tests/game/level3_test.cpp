@@ -64,15 +64,6 @@ protected:
             frames(int(settle[i]));
         }
     }
-    void until(uint64_t f) {
-        ASSERT_LE(frame(), f);
-        frames(int(f - frame()));
-    }
-    // The hand is half way along its slide from `from` to `to` (design points).
-    void expectHintHalfWay(Vec2 from, Vec2 to) {
-        EXPECT_TRUE(e_->hint()->hand()->isVisible());
-        expectNear(e_->hint()->hand()->getPosition(), (DesignCanvas::point(from) + DesignCanvas::point(to)) * 0.5f, 0.5f);
-    }
     // The last pop burst, in design points, and its frame.
     std::pair<Vec2, uint64_t> lastBurst() const {
         const auto pops = trace_.ofType("particle");

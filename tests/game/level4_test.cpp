@@ -37,10 +37,6 @@ protected:
         frames(60);  // the panel has risen
         return e_;
     }
-    void until(uint64_t f) {
-        ASSERT_LE(frame(), f);
-        frames(int(f - frame()));
-    }
     // A press at `from`, then moves towards `to` until `done`; returns the frame it held. The
     // finger is lifted in the next frame.
     uint64_t drag(Vec2 from, Vec2 to, const std::function<bool()>& done, int steps = 30) {

@@ -50,10 +50,6 @@ protected:
         release(to);
         return dropped;
     }
-    void until(uint64_t f) {
-        ASSERT_LE(frame(), f);
-        frames(int(f - frame()));
-    }
     // Steps 1 to n (1-based) placed, each waited out until the buttons are back.
     void placeThrough(int n) {
         const int settle[] = {40, 130, 120, 110, 230, 25, 10};  // frames after each drop

@@ -93,15 +93,6 @@ protected:
         const Vec2 p = n->getPosition();
         return {p.x / DesignCanvas::sx(), p.y / DesignCanvas::sy()};
     }
-    void until(uint64_t f) {
-        ASSERT_LE(frame(), f);
-        frames(int(f - frame()));
-    }
-    // The hand is half way along its slide from `from` to `to` (design points).
-    void expectHintHalfWay(Vec2 from, Vec2 to) {
-        EXPECT_TRUE(e_->hint()->hand()->isVisible());
-        expectNear(e_->hint()->hand()->getPosition(), (DesignCanvas::point(from) + DesignCanvas::point(to)) * 0.5f, 0.5f);
-    }
     std::vector<engine::TraceEvent> popsFrom(uint64_t since) const {
         std::vector<engine::TraceEvent> out;
         for (const auto& e : trace_.ofType("particle"))

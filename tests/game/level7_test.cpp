@@ -54,11 +54,6 @@ protected:
         }
         return e_;
     }
-    // The hand is half way along its slide from `from` to `to` (design points).
-    void expectHintHalfWay(Vec2 from, Vec2 to) {
-        EXPECT_TRUE(e_->hint()->hand()->isVisible());
-        expectNear(e_->hint()->hand()->getPosition(), DesignCanvas::point((from + to) * 0.5f), 0.5f);
-    }
     Vec2 designOf(const engine::Node* n) const {
         return {n->getPositionX() / DesignCanvas::sx(), n->getPositionY() / DesignCanvas::sy()};
     }

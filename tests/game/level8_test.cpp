@@ -44,10 +44,6 @@ protected:
         trace_.clear();
         build();
     }
-    void until(uint64_t f) {
-        ASSERT_LE(frame(), f);
-        frames(int(f - frame()));
-    }
 
     // Picks `t` at its button and drags it until it lands on the target; returns the drop frame.
     uint64_t drop(Tool& t) {
@@ -105,11 +101,6 @@ protected:
     }
 
     // The hand half way along its slide between two design points.
-    void expectHintHalfWay(Vec2 from, Vec2 to) {
-        EXPECT_TRUE(e_->hint()->hand()->isVisible());
-        expectNear(e_->hint()->hand()->getPosition(), (DesignCanvas::point(from) + DesignCanvas::point(to)) * 0.5f,
-                   0.5f);
-    }
     void expectBlinkAt(Vec2 spot) {
         EXPECT_TRUE(e_->hint()->hand()->isVisible());
         expectNear(e_->hint()->hand()->getPosition(), DesignCanvas::point(spot), 0.5f);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Classes/shell/DesignCanvas.h"
+#include "Classes/helpers/HintAnimation.h"
 #include "Classes/lab/ExperimentLayer.h"
 #include "bench_fixture.h"
 #include "engine/core/Director.h"
@@ -88,6 +89,18 @@ protected:
     std::string runningScene() const {
         auto* s = engine::Director::getInstance().getRunningScene();
         return s ? s->layerTypeName() : std::string();
+    }
+
+    // Runs until the frame `f` has been ticked.
+    void until(uint64_t f) {
+        ASSERT_LE(frame(), f);
+        frames(int(f - frame()));
+    }
+    // The hint hand shows, half way along its slide from `from` to `to` (design points).
+    void expectHintHalfWay(engine::Vec2 from, engine::Vec2 to) {
+        engine::Sprite* hand = layer_->hint()->hand();
+        EXPECT_TRUE(hand->isVisible());
+        expectNear(hand->getPosition(), (DesignCanvas::point(from) + DesignCanvas::point(to)) * 0.5f, 0.5f);
     }
 
     static void expectNear(engine::Vec2 got, engine::Vec2 want, float tol = 0.01f) {
