@@ -256,7 +256,12 @@ void Gles2Renderer::render(const DrawList& list, Size points, int pixelWidth, in
     glViewport(0, 0, pixelWidth, pixelHeight);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    glDisable(GL_SCISSOR_TEST);
+    if (fillPixels_) {
+        glDisable(GL_SCISSOR_TEST);
+    } else {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, 0, 0);
+    }
     glDisable(GL_STENCIL_TEST);
     glDisable(GL_DITHER);  // dithering would make headless pixels differ between drivers
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);

@@ -35,6 +35,10 @@ public:
     // Reads the current framebuffer: call after render() and before presenting it.
     bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
     unsigned lastDrawCalls() const override { return drawCalls_; }
+    // Off: render() still uploads, streams and issues every draw call, but under an empty
+    // scissor box, so no pixel is filled. The headless driver turns it off for the frames no
+    // screenshot reads: filling them is most of a software-rendered run's time.
+    void setFillPixels(bool fill) { fillPixels_ = fill; }
 
     // The surface generation textures are uploaded for; unique across renderers in the process,
     // so a texture uploaded by another (dead) renderer is never taken for one of ours.
@@ -58,6 +62,7 @@ private:
     Options options_;
     uint32_t generation_;
     bool glBuilt_ = false;
+    bool fillPixels_ = true;
     uint32_t program_ = 0, vbo_ = 0, ibo_ = 0, white_ = 0;
     int32_t uProjection_ = -1, uTexture_ = -1;
     std::size_t vboCapacity_ = 0, iboCapacity_ = 0;

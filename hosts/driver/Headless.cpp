@@ -196,6 +196,12 @@ public:
             while (nextInput < timeline.inputs.size() && timeline.inputs[nextInput].frame <= frame)
                 apply(timeline.inputs[nextInput++]);
         };
+        // Captures from nextCapture on are in frame order.
+        auto screenshotAt = [&](int64_t frame) {
+            for (std::size_t i = nextCapture; i < timeline.captures.size() && timeline.captures[i].frame <= frame; ++i)
+                if (timeline.captures[i].screenshot) return true;
+            return false;
+        };
         int64_t monkeyCursor = 0;
         // Tick k draws the frame at game time k/60; input of time k/60 is delivered by it, so the
         // trace shows it at that time (input of time 0 arrives with the first tick).
@@ -220,6 +226,7 @@ public:
                 }
             }
             inputsAt(frame);
+            if (renderer_) renderer_->setFillPixels(options_.fillEveryFrame || screenshotAt(frame));
             engine::Director::getInstance().tick(kFrameSeconds);
             if (gl_) gl_->endFrame();
             while (nextCapture < timeline.captures.size() && timeline.captures[nextCapture].frame <= frame) {

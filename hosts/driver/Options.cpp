@@ -39,7 +39,7 @@ const char* usage() {
     return "usage: balloonlab [--headless] [--window WxH] [--fullscreen] [--lang CODE] [--config-dir DIR]\n"
            "                  [--assets DIR] [--level N] [--seed N] [--script FILE|-] [--trace FILE]\n"
            "                  [--until SECONDS] [--screenshot SECONDS:FILE]... [--dump SECONDS:FILE]...\n"
-           "                  [--monkey EVENTS] [--verbose]\n"
+           "                  [--monkey EVENTS] [--verbose] [--fill-every-frame]\n"
            "\n"
            "  --lang CODE     the device language the game is told (zh fr de es ru ko ja nl ar hi en).\n"
            "                  A language chosen in the game's own chooser is stored and outlasts --lang,\n"
@@ -47,6 +47,8 @@ const char* usage() {
            "  --fullscreen    the window covers the desktop (window only).\n"
            "  --trace FILE    the events of the run as JSON lines, engine debug lines included.\n"
            "  --verbose       engine debug lines on standard error too (otherwise only in the trace).\n"
+           "  --fill-every-frame  headless: fill the pixels of every frame, as a window does, not only\n"
+           "                  of the frames a screenshot reads (same pictures, slower).\n"
            "  Window: Escape or Backspace is the phone's back key; on the main menu it quits.\n"
            "  The full contract: docs/driver.md.\n";
 }
@@ -72,6 +74,8 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
             o.fullscreen = true;
         } else if (a == "--verbose") {
             o.verbose = true;
+        } else if (a == "--fill-every-frame") {
+            o.fillEveryFrame = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--window") {

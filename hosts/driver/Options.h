@@ -28,6 +28,7 @@ struct Options {
     std::vector<TimedFile> screenshots;
     std::vector<TimedFile> dumps;
     bool verbose = false;                  // engine debug lines on standard error too
+    bool fillEveryFrame = false;           // headless: fill every frame's pixels, not only captured ones
     bool help = false;
 };
 

@@ -201,6 +201,29 @@ TEST_F(DriverRun, SurfaceRecreationRedrawsTheSameFrame) {
     EXPECT_EQ(a, b);
 }
 
+// Headless runs fill only the frames a screenshot reads; the pictures must be the ones a run that
+// fills every frame (as a window does) takes, through scene changes and popups.
+TEST_F(GameRun, ScreenshotsAreTheSameWhenEveryFrameIsFilled) {
+    write("s.txt", "wait 3.5\ntap 645 280\nwait 2.5\ntap 506 458\n");
+    const std::string shots = " --screenshot 2:menu.png --screenshot 5:levels.png --screenshot 9:popup.png";
+    auto quick = run("--headless --script s.txt --until 9.1" + shots);
+    ASSERT_EQ(quick.status, 0) << quick.err;
+    for (const char* name : {"menu", "levels", "popup"})
+        fs::rename(file(std::string(name) + ".png"), file(std::string(name) + "-quick.png"));
+    auto full = run("--headless --fill-every-frame --script s.txt --until 9.1" + shots);
+    ASSERT_EQ(full.status, 0) << full.err;
+    std::vector<uint8_t> previous;
+    for (const char* name : {"menu", "levels", "popup"}) {
+        std::vector<uint8_t> a, b;
+        int w1, h1, w2, h2;
+        ASSERT_TRUE(engine::readImageRgba(file(std::string(name) + "-quick.png").string(), a, w1, h1)) << name;
+        ASSERT_TRUE(engine::readImageRgba(file(std::string(name) + ".png").string(), b, w2, h2)) << name;
+        EXPECT_EQ(a, b) << name;
+        EXPECT_NE(a, previous) << name << " shows the same picture as the screen before it";
+        previous = a;
+    }
+}
+
 TEST_F(DriverRun, ScriptFromStandardInput) {
     auto r = run("--headless --script - --trace t.jsonl", "tap 512 384\n");
     ASSERT_EQ(r.status, 0) << r.err;
