@@ -45,6 +45,8 @@
 #include "engine/trace/Trace.h"
 
 #ifdef __ANDROID__
+#include <android/asset_manager_jni.h>
+
 #include "AndroidAssets.h"
 #include "AndroidLog.h"
 #endif
