@@ -26,6 +26,11 @@ if(BL_DEPENDENCIES STREQUAL "pkg-config")
   target_link_libraries(bl_dependencies INTERFACE PkgConfig::SDL2 PkgConfig::PLIST PkgConfig::GLES PkgConfig::ZLIB
     PkgConfig::HARFBUZZ PkgConfig::ZSTD Threads::Threads)
 elseif(BL_DEPENDENCIES STREQUAL "packages")
+  # One install prefix per ABI below one folder, so one set of arguments serves every ABI.
+  set(BL_ANDROID_PREFIXES "" CACHE PATH "A folder holding one install prefix per Android ABI, named after the ABI")
+  if(ANDROID AND BL_ANDROID_PREFIXES)
+    list(APPEND CMAKE_FIND_ROOT_PATH "${BL_ANDROID_PREFIXES}/${ANDROID_ABI}")
+  endif()
   find_package(SDL2 REQUIRED CONFIG)
   find_package(SDL2_image REQUIRED CONFIG)
   find_package(SDL2_mixer REQUIRED CONFIG)
