@@ -21,9 +21,27 @@ void Audio::setBackend(std::unique_ptr<AudioEngine> backend) {
     backend->setEffectsVolume(backend_->getEffectsVolume());
     backend_->stopAllEffects();
     backend_->stopBackgroundMusic();
+    replaceBackend(std::move(backend));
+}
+
+void Audio::replaceBackend(std::unique_ptr<AudioEngine> backend) {
+    std::lock_guard lock(backendLock_);
     // Close the old device before the new one opens (SDL_mixer has a single mixer).
     backend_.reset();
     backend_ = std::move(backend);
+    if (held_) backend_->holdOutput(true);
+}
+
+void Audio::holdOutput(bool held) {
+    std::lock_guard lock(backendLock_);
+    held_ = held;
+    Trace::instance().emit("audio_hold", {{"held", held}});
+    backend_->holdOutput(held);
+}
+
+bool Audio::isOutputHeld() const {
+    std::lock_guard lock(backendLock_);
+    return held_;
 }
 
 bool Audio::useDevice() {
@@ -31,14 +49,13 @@ bool Audio::useDevice() {
     float music = backend_->getBackgroundMusicVolume(), effects = backend_->getEffectsVolume();
     backend_->stopAllEffects();
     backend_->stopBackgroundMusic();
-    backend_.reset();
+    replaceBackend(std::make_unique<SilentAudio>());  // the old device closes before the new one opens
     std::string error;
     auto device = SdlMixerAudio::open(&error);
     if (!device) {
         log("audio: no device (%s); playing silence", error.c_str());
-        backend_ = std::make_unique<SilentAudio>();
     } else {
-        backend_ = std::move(device);
+        replaceBackend(std::move(device));
     }
     backend_->setBackgroundMusicVolume(music);
     backend_->setEffectsVolume(effects);

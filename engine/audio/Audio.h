@@ -2,6 +2,7 @@
 // The audio front: traces every call, then forwards it to the installed backend. Called from
 // the frame thread only, like the rest of the game.
 #include <memory>
+#include <mutex>
 
 #include "engine/audio/AudioEngine.h"
 
@@ -36,10 +37,19 @@ public:
     float getEffectsVolume() const override;
     void preloadEffect(const std::string& file) override;
     bool isEffectPlaying(unsigned id) override;
+    // Traced as `audio_hold`, on the calling thread.
+    void holdOutput(bool held) override;
+    bool isOutputHeld() const override;
 
 private:
     Audio();
+    // Swaps the backend under backendLock_, carrying the hold over to the new one.
+    void replaceBackend(std::unique_ptr<AudioEngine> backend);
+    // The frame thread reads backend_ freely (it is the only one to replace it); other threads
+    // (holdOutput) read it under the lock.
+    mutable std::mutex backendLock_;
     std::unique_ptr<AudioEngine> backend_;
+    bool held_ = false;  // guarded by backendLock_
 };
 
 }  // namespace engine

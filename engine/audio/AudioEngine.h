@@ -40,6 +40,14 @@ public:
     // True while the effect is sounding or paused (not yet ended or stopped).
     virtual bool isEffectPlaying(unsigned id) = 0;
 
+    // The host's pause and resume of all sound output. Unlike everything above, callable from
+    // any thread, and it takes effect at once: an Android host pauses on its UI thread and then
+    // stops the frame thread, so nothing may wait for a frame. While held, music and effects the
+    // game starts stay silent; releasing the hold brings back what the game itself has not
+    // paused.
+    virtual void holdOutput(bool held) = 0;
+    virtual bool isOutputHeld() const = 0;
+
     static float clampVolume(float v) { return v > 0 ? (v < 1 ? v : 1.0f) : 0.0f; }
 
 protected:

@@ -197,13 +197,17 @@ unsigned SdlMixerAudio::playEffect(const std::string& file, bool loop) {
         channelOwner_[std::size_t(channel)] = id;
     }
     Mix_Volume(channel, mixerVolume(effectsVolume_));
+    std::unique_lock hold(holdLock_);
     if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
+        hold.unlock();
         log("sound %s: cannot play (%s)", file.c_str(), Mix_GetError());
         std::lock_guard lock(lock_);
         channelOwner_[std::size_t(channel)] = 0;
         freeChannels_.push_back(channel);
         return id;
     }
+    if (held_) Mix_Pause(channel);
+    hold.unlock();
     playing_[id] = Playing{channel, chunk};
     return id;
 }
@@ -221,17 +225,47 @@ void SdlMixerAudio::stopAllEffects() {
     collectFinished();
 }
 
-void SdlMixerAudio::pauseAllEffects() {
-    collectFinished();
+namespace {
+void pauseAllChannels() {
     // SDL_mixer stores the pause time from SDL_GetTicks() as the paused flag, so a pause within
     // the first millisecond after start-up would be lost.
     while (SDL_GetTicks() == 0) SDL_Delay(1);
     Mix_Pause(-1);
 }
+}  // namespace
+
+void SdlMixerAudio::pauseAllEffects() {
+    collectFinished();
+    std::lock_guard hold(holdLock_);
+    effectsPaused_ = true;
+    pauseAllChannels();
+}
 
 void SdlMixerAudio::resumeAllEffects() {
     collectFinished();
-    Mix_Resume(-1);
+    std::lock_guard hold(holdLock_);
+    effectsPaused_ = false;
+    if (!held_) Mix_Resume(-1);
+}
+
+// Only SDL_mixer calls here (they take its lock): the host's thread touches nothing of the
+// frame thread's own state.
+void SdlMixerAudio::holdOutput(bool held) {
+    std::lock_guard hold(holdLock_);
+    if (held == held_) return;
+    held_ = held;
+    if (held) {
+        Mix_PauseMusic();
+        pauseAllChannels();
+    } else {
+        if (!musicPaused_) Mix_ResumeMusic();
+        if (!effectsPaused_) Mix_Resume(-1);
+    }
+}
+
+bool SdlMixerAudio::isOutputHeld() const {
+    std::lock_guard hold(holdLock_);
+    return held_;
 }
 
 void SdlMixerAudio::setEffectsVolume(float volume) {
@@ -267,7 +301,10 @@ void SdlMixerAudio::playBackgroundMusic(const std::string& file, bool loop) {
         return;
     }
     Mix_VolumeMusic(mixerVolume(musicVolume_));
+    std::lock_guard hold(holdLock_);
+    musicPaused_ = false;
     if (Mix_PlayMusic(music_, loop ? -1 : 0) != 0) log("music %s: cannot play (%s)", file.c_str(), Mix_GetError());
+    else if (held_) Mix_PauseMusic();
 }
 
 void SdlMixerAudio::stopBackgroundMusic() {
@@ -276,8 +313,17 @@ void SdlMixerAudio::stopBackgroundMusic() {
     music_ = nullptr;
 }
 
-void SdlMixerAudio::pauseBackgroundMusic() { Mix_PauseMusic(); }
-void SdlMixerAudio::resumeBackgroundMusic() { Mix_ResumeMusic(); }
+void SdlMixerAudio::pauseBackgroundMusic() {
+    std::lock_guard hold(holdLock_);
+    musicPaused_ = true;
+    Mix_PauseMusic();
+}
+
+void SdlMixerAudio::resumeBackgroundMusic() {
+    std::lock_guard hold(holdLock_);
+    musicPaused_ = false;
+    if (!held_) Mix_ResumeMusic();
+}
 
 void SdlMixerAudio::setBackgroundMusicVolume(float volume) {
     musicVolume_ = clampVolume(volume);

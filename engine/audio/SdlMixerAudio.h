@@ -8,6 +8,9 @@
 // every call and only then gives the channel to a new effect, so an id can never point at a
 // channel that already plays something else. No Mix_* call is made while the lock is held,
 // because SDL_mixer calls the callback with its own audio lock taken.
+// The host's hold comes from any thread: it and every pause, resume and start on the frame
+// thread take holdLock_, so the two never undo each other (lock order: holdLock_, then
+// SDL_mixer's lock, then lock_).
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -51,6 +54,8 @@ public:
     float getEffectsVolume() const override { return effectsVolume_; }
     void preloadEffect(const std::string& file) override;
     bool isEffectPlaying(unsigned id) override;
+    void holdOutput(bool held) override;
+    bool isOutputHeld() const override;
 
     // Applies the effects that ended on the audio thread; every call above does it first.
     void collectFinished();
@@ -77,6 +82,11 @@ private:
     Mix_Chunk* chunkFor(const std::string& file);
     void trimChunks(const Mix_Chunk* keep);
     int takeFreeChannel();
+
+    // Guarded by holdLock_: the host's hold, and what the game itself has paused (restored when
+    // the hold is released).
+    mutable std::mutex holdLock_;
+    bool held_ = false, musicPaused_ = false, effectsPaused_ = false;
 
     // Guarded by lock_: touched by the audio thread.
     std::mutex lock_;

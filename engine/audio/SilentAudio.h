@@ -5,6 +5,7 @@
 // silence, as a device's decoder would refuse it. Without decoding there is no clip length: a
 // non-looping effect counts as playing until stopped, and only the newest kMaxRemembered of them
 // are remembered.
+#include <atomic>
 #include <map>
 #include <string>
 
@@ -37,6 +38,8 @@ public:
     bool isEffectPlaying(unsigned id) override { return effects_.count(id) != 0; }
     bool isEffectPaused(unsigned id) const;
     std::size_t activeEffects() const { return effects_.size(); }
+    void holdOutput(bool held) override { held_ = held; }
+    bool isOutputHeld() const override { return held_; }
 
 private:
     // Full path of a file that a decoder would open, or empty (logged once per name).
@@ -52,6 +55,7 @@ private:
     std::string musicFile_;
     bool musicPlaying_ = false, musicPaused_ = false;
     float musicVolume_ = 1, effectsVolume_ = 1;
+    std::atomic<bool> held_{false};
 };
 
 }  // namespace engine

@@ -1,7 +1,6 @@
 #include "engine/platform/HostBridge.h"
 
-#include <cstdio>
-
+#include "engine/trace/Log.h"
 #include "engine/trace/Trace.h"
 
 namespace engine {
@@ -14,7 +13,7 @@ HostBridge* g_bridge = nullptr;
 }  // namespace
 
 void HostBridge::platformLog(const std::string& tag, const std::string& text) {
-    std::fprintf(stderr, "[%s] %s\n", tag.c_str(), text.c_str());
+    writeLogLine(tag.c_str(), text.c_str());
 }
 
 void HostBridge::showMessage(const std::string& title, const std::string& text) {

@@ -162,45 +162,59 @@ void UserDefaults::loadLocked() {
             error.c_str(), std::strerror(errno));
 }
 
+void UserDefaults::setBackend(StoreBackend* backend) {
+    std::lock_guard lock(mutex_);
+    backend_ = backend;
+}
+
+std::optional<UserDefaults::Value> UserDefaults::lookupLocked(const std::string& key) {
+    if (backend_) return backend_->get(key);
+    ensureLoaded();
+    auto it = values_.find(key);
+    if (it == values_.end()) return std::nullopt;
+    return it->second;
+}
+
+void UserDefaults::storeLocked(const std::string& key, const Value& value) {
+    if (backend_) return backend_->set(key, value);
+    ensureLoaded();
+    values_[key] = value;
+}
+
 bool UserDefaults::hasKey(const std::string& key) {
     std::lock_guard lock(mutex_);
-    ensureLoaded();
-    return values_.count(key) != 0;
+    return lookupLocked(key).has_value();
 }
 
 bool UserDefaults::getBoolForKey(const std::string& key, bool defaultValue) {
     std::lock_guard lock(mutex_);
-    ensureLoaded();
-    auto it = values_.find(key);
-    if (it == values_.end()) return defaultValue;
-    return std::visit([](auto v) { return v != 0; }, it->second);
+    auto found = lookupLocked(key);
+    if (!found) return defaultValue;
+    return std::visit([](auto v) { return v != 0; }, *found);
 }
 
 int UserDefaults::getIntegerForKey(const std::string& key, int defaultValue) {
     std::lock_guard lock(mutex_);
-    ensureLoaded();
-    auto it = values_.find(key);
-    if (it == values_.end()) return defaultValue;
-    if (auto* f = std::get_if<float>(&it->second)) {
+    auto found = lookupLocked(key);
+    if (!found) return defaultValue;
+    if (auto* f = std::get_if<float>(&*found)) {
         if (!std::isfinite(*f) || *f >= 2147483648.0f || *f < -2147483648.0f) return defaultValue;
         return int(*f);
     }
-    return std::visit([](auto v) { return int(v); }, it->second);
+    return std::visit([](auto v) { return int(v); }, *found);
 }
 
 float UserDefaults::getFloatForKey(const std::string& key, float defaultValue) {
     std::lock_guard lock(mutex_);
-    ensureLoaded();
-    auto it = values_.find(key);
-    if (it == values_.end()) return defaultValue;
-    return std::visit([](auto v) { return float(v); }, it->second);
+    auto found = lookupLocked(key);
+    if (!found) return defaultValue;
+    return std::visit([](auto v) { return float(v); }, *found);
 }
 
 void UserDefaults::setBoolForKey(const std::string& key, bool value) {
     {
         std::lock_guard lock(mutex_);
-        ensureLoaded();
-        values_[key] = value;
+        storeLocked(key, value);
     }
     Trace::instance().store(key, value);
 }
@@ -208,8 +222,7 @@ void UserDefaults::setBoolForKey(const std::string& key, bool value) {
 void UserDefaults::setIntegerForKey(const std::string& key, int value) {
     {
         std::lock_guard lock(mutex_);
-        ensureLoaded();
-        values_[key] = value;
+        storeLocked(key, value);
     }
     Trace::instance().store(key, value);
 }
@@ -217,8 +230,7 @@ void UserDefaults::setIntegerForKey(const std::string& key, int value) {
 void UserDefaults::setFloatForKey(const std::string& key, float value) {
     {
         std::lock_guard lock(mutex_);
-        ensureLoaded();
-        values_[key] = value;
+        storeLocked(key, value);
     }
     Trace::instance().store(key, value);
 }
@@ -231,6 +243,7 @@ void UserDefaults::setBeforeRenameHookForTesting(std::function<bool(const std::s
 bool UserDefaults::flush() {
     Trace::instance().storeFlush();
     std::lock_guard lock(mutex_);
+    if (backend_) return backend_->flush();
     ensureLoaded();
 
     plist_t dict = plist_new_dict();

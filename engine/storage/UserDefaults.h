@@ -7,11 +7,16 @@
 // any point leaves either the old or the new file, never a mix. A file that cannot be read back
 // (garbage, truncated, a value of another type) is renamed aside with a ".corrupt" suffix, the
 // store starts empty and one log line says so.
+//
+// A host that keeps the values itself (the Android host's preference store) installs a
+// StoreBackend: reads, writes and flushes then go there, and the file is not used.
 #include <functional>
 #include <map>
 #include <mutex>
 #include <string>
 #include <variant>
+
+#include "engine/storage/StoreBackend.h"
 
 namespace engine {
 
@@ -46,6 +51,9 @@ public:
     void reload();
     bool hasKey(const std::string& key);
 
+    // Keeps the values in `backend` (not owned) instead of the file; null goes back to the file.
+    void setBackend(StoreBackend* backend);
+
     static constexpr const char* kFileName = "UserDefaults.plist";
 
     // Test hook, called after the temporary file is written and synced and before it is
@@ -55,7 +63,9 @@ public:
 
 private:
     UserDefaults() = default;
-    using Value = std::variant<bool, int, float>;
+    using Value = StoredValue;
+    std::optional<Value> lookupLocked(const std::string& key);
+    void storeLocked(const std::string& key, const Value& value);
     void ensureLoaded();
     void loadLocked();
     std::string directoryLocked() const;
@@ -69,6 +79,7 @@ private:
     std::string onDisk_;
     bool onDiskKnown_ = false;
     std::function<bool(const std::string&)> beforeRename_;
+    StoreBackend* backend_ = nullptr;
 };
 
 }  // namespace engine

@@ -4,12 +4,24 @@
 #include <cstdarg>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "engine/trace/Trace.h"
 
 namespace engine {
 
 static std::atomic<bool> gLogToStderr{true};
+
+namespace {
+// Debug lines keep the short "[log]" prefix that scripts filter standard error on.
+void standardError(const char* tag, const char* text) {
+    std::fprintf(stderr, "[%s] %s\n", std::string_view(tag) == kDebugLogTag ? "log" : tag, text);
+}
+std::atomic<LogSink> gSink{standardError};
+}  // namespace
+
+void setLogSink(LogSink sink) { gSink = sink ? sink : standardError; }
+void writeLogLine(const char* tag, const char* text) { gSink.load()(tag, text); }
 
 void setLogToStderr(bool on) { gLogToStderr = on; }
 bool logToStderr() { return gLogToStderr; }
@@ -33,7 +45,7 @@ void log(const char* fmt, ...) {
         text.resize(std::size_t(n));
     }
     va_end(copy);
-    if (gLogToStderr) std::fprintf(stderr, "[log] %s\n", text.c_str());
+    if (gLogToStderr) writeLogLine(kDebugLogTag, text.c_str());
     Trace::instance().logLine(text);
 }
 

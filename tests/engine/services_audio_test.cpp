@@ -1,4 +1,5 @@
 // Audio: the traced front, effect ids, stop by id, and real playback through SDL_mixer.
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -210,6 +211,24 @@ TEST_F(ServicesAudioFront, MusicState) {
     EXPECT_FALSE(a.isBackgroundMusicPlaying());
 }
 
+// The host's hold comes from its own thread; it is traced there, and a backend swapped in while
+// it lasts is held too.
+TEST_F(ServicesAudioFront, TheHostsHoldIsTracedAndOutlivesABackendSwap) {
+    engine::ScopedTraceRecorder rec;
+    auto& a = Audio::instance();
+    std::thread([&] { a.holdOutput(true); }).join();
+    EXPECT_TRUE(a.isOutputHeld());
+    EXPECT_TRUE(silent().isOutputHeld());
+    a.useSilence();
+    EXPECT_TRUE(silent().isOutputHeld()) << "the new backend starts held";
+    std::thread([&] { a.holdOutput(false); }).join();
+    EXPECT_FALSE(silent().isOutputHeld());
+    auto holds = rec.ofType("audio_hold");
+    ASSERT_EQ(holds.size(), 2u);
+    EXPECT_TRUE(holds[0].flag("held"));
+    EXPECT_FALSE(holds[1].flag("held", true));
+}
+
 TEST(ServicesAudioSilent, MemoryStaysBoundedInALongRun) {
     svctest::ScratchDir dir;
     svctest::writeWav(dir / "tick.wav", 0.01);
@@ -370,6 +389,46 @@ TEST_F(ServicesAudioMixer, MusicPlaysPausesAndStops) {
     mixer->playBackgroundMusic("long one.wav", true);
     mixer->stopBackgroundMusic();
     EXPECT_FALSE(mixer->isBackgroundMusicPlaying());
+}
+
+// The host holds the output from its UI thread while the frame thread goes on: everything is
+// silent at once, sound started meanwhile stays silent, and the release brings back only what the
+// game itself has not paused.
+TEST_F(ServicesAudioMixer, TheHostsHoldSilencesAtOnceAndItsReleaseKeepsTheGamesOwnPauses) {
+    auto fromHostThread = [&](bool held) { std::thread([&] { mixer->holdOutput(held); }).join(); };
+    auto paused = [&](unsigned id) { return Mix_Paused(mixer->channelOf(id)) == 1; };
+    mixer->playBackgroundMusic("long one.wav", true);
+    unsigned before = mixer->playEffect("long one.wav");
+    ASSERT_FALSE(paused(before));
+    ASSERT_EQ(Mix_PausedMusic(), 0);
+
+    fromHostThread(true);
+    EXPECT_TRUE(mixer->isOutputHeld());
+    EXPECT_EQ(Mix_PausedMusic(), 1) << "music silenced at once";
+    EXPECT_TRUE(paused(before)) << "effect silenced at once";
+    unsigned during = mixer->playEffect("long one.wav");
+    EXPECT_TRUE(paused(during)) << "an effect started while held stays silent";
+    mixer->resumeBackgroundMusic();  // the game resumes: still held
+    EXPECT_EQ(Mix_PausedMusic(), 1);
+    mixer->pauseAllEffects();  // the game pauses its effects while held
+
+    fromHostThread(false);
+    EXPECT_EQ(Mix_PausedMusic(), 0) << "music the game wants playing sounds again";
+    EXPECT_TRUE(paused(before) && paused(during)) << "effects the game paused stay paused";
+    mixer->resumeAllEffects();
+    EXPECT_FALSE(paused(before) || paused(during));
+
+    // Music started while held, or paused by the game before the hold, stays silent after it
+    // only in the second case.
+    fromHostThread(true);
+    mixer->playBackgroundMusic("long one.wav", true);
+    EXPECT_EQ(Mix_PausedMusic(), 1) << "music started while held stays silent";
+    fromHostThread(false);
+    EXPECT_EQ(Mix_PausedMusic(), 0);
+    mixer->pauseBackgroundMusic();
+    fromHostThread(true);
+    fromHostThread(false);
+    EXPECT_EQ(Mix_PausedMusic(), 1) << "the game's own pause outlives the hold";
 }
 
 TEST_F(ServicesAudioMixer, OggVorbisPlaysAsEffectAndMusic) {

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "FakeJni.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/ArrivalOrder.h"
 #include "engine/core/Create.h"
 #include "engine/core/Director.h"
@@ -470,6 +471,9 @@ TEST_F(HostThreads, ThousandsOfCallsFromSixThreadsTakeEffectOnTheFrameThreadInAr
     auto& store = engine::UserDefaults::getInstance();
     EXPECT_EQ(store.getBoolForKey("isAdColonyAdAvailable"), last({Kind::AdAvailable, Kind::VideoShown}) == Kind::AdAvailable);
     EXPECT_EQ(engine::Director::getInstance().isAnimating(), last({Kind::Pause, Kind::Resume}) == Kind::Resume);
+    // The sound hold, set on the calling threads, agrees with the last call too.
+    EXPECT_EQ(engine::Audio::instance().isOutputHeld(), last({Kind::Pause, Kind::Resume}) == Kind::Pause);
+    EXPECT_EQ(engine::Audio::instance().backend().isOutputHeld(), engine::Audio::instance().isOutputHeld());
 }
 
 // Android stops the GL thread while the app is in the background: no frames at all. Calls the
@@ -481,6 +485,10 @@ TEST_F(HostThreads, CallsMadeWhileTheFrameLoopIsStoppedTakeEffectAtTheFirstFrame
     JNIEnv* env = fakejni::env();
     std::thread ui([&] { game_.pause(env, nullptr); });
     ui.join();
+    // The sound is held before any frame: the host stops the frame thread right after.
+    EXPECT_TRUE(engine::Audio::instance().isOutputHeld());
+    EXPECT_TRUE(engine::Audio::instance().backend().isOutputHeld());
+    EXPECT_TRUE(engine::Director::getInstance().isAnimating()) << "the frame loop's own pause waits for a frame";
     game_.drawFrame();
     auto paused = takeLog();
     ASSERT_EQ(paused.size(), 1u);
@@ -498,6 +506,7 @@ TEST_F(HostThreads, CallsMadeWhileTheFrameLoopIsStoppedTakeEffectAtTheFirstFrame
     });
     ui2.join();
     sent.push_back({resumeArrival, Kind::Resume, 0});
+    EXPECT_FALSE(engine::Audio::instance().isOutputHeld()) << "the sound is back before the first frame";
 
     game_.recreateSurface();
     std::vector<Applied> applied;

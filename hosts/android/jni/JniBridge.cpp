@@ -8,7 +8,13 @@
 // Frames, the surface and touches come on it; touches may also come from elsewhere, as the
 // dispatcher queues them. Every other call that arrives on another thread (the host's scale
 // command, advertising notifications, pause and resume from the UI thread) is queued and runs
-// at the start of the next frame, so nothing touches the scene from the wrong thread.
+// at the start of the next frame, so nothing touches the scene from the wrong thread. Pause and
+// resume also hold or release the sound output at once, on the calling thread: an Android host
+// stops its GL thread right after pausing, and the queued pause would wait for its return.
+//
+// Stored settings live in the host's preference store when the bridge class offers the store
+// methods (the Java bridge always does): every read asks the host, so a key the host writes
+// while the game runs is what the game reads next.
 #include <jni.h>
 
 #include <EGL/egl.h>
@@ -16,9 +22,10 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,7 +39,17 @@
 #include "engine/platform/HostSetup.h"
 #include "engine/render/EglHeadless.h"
 #include "engine/render/Gles2Renderer.h"
+#include "engine/storage/StoreBackend.h"
+#include "engine/storage/UserDefaults.h"
+#include "engine/trace/Log.h"
 #include "engine/trace/Trace.h"
+
+#ifdef __ANDROID__
+#include <android/asset_manager_jni.h>
+
+#include "AndroidAssets.h"
+#include "AndroidLog.h"
+#endif
 
 #ifndef BL_JAVA_PACKAGE
 #error "BL_JAVA_PACKAGE must name the host's Java package, e.g. org/balloonlab/game"
@@ -79,6 +96,22 @@ void clearException(JNIEnv* env) {
     }
 }
 
+// A Java string for a call, released when it goes out of scope.
+class LocalString {
+public:
+    LocalString(JNIEnv* env, const std::string& text) : env_(env), s_(env->NewStringUTF(text.c_str())) {}
+    ~LocalString() {
+        if (s_) env_->DeleteLocalRef(s_);
+    }
+    LocalString(const LocalString&) = delete;
+    LocalString& operator=(const LocalString&) = delete;
+    jstring get() const { return s_; }
+
+private:
+    JNIEnv* env_;
+    jstring s_;
+};
+
 class JniHostBridge final : public engine::HostBridge {
 public:
     explicit JniHostBridge(JNIEnv* env)
@@ -100,19 +133,35 @@ public:
             env->ExceptionClear();
             return false;
         }
-        jstring arg = call.arg ? env->NewStringUTF(call.arg->c_str()) : nullptr;
+        // Strings made for a call are released after it.
+        std::optional<LocalString> arg;
+        if (call.arg) arg.emplace(env, *call.arg);
         jobject result = nullptr;
         if (call.returns == engine::HostReturn::Instance) {
-            result = arg ? env->CallStaticObjectMethod(cls, method, arg) : env->CallStaticObjectMethod(cls, method);
+            result = arg ? env->CallStaticObjectMethod(cls, method, arg->get()) : env->CallStaticObjectMethod(cls, method);
         } else if (arg) {
-            env->CallStaticVoidMethod(cls, method, arg);
+            env->CallStaticVoidMethod(cls, method, arg->get());
         } else {
             env->CallStaticVoidMethod(cls, method);
         }
         clearException(env);
         if (result) env->DeleteLocalRef(result);
-        if (arg) env->DeleteLocalRef(arg);  // strings made for a call are released after it
         return true;
+    }
+
+    // The activity's message box method, (text, title); a host without it shows nothing.
+    void showMessage(const std::string& title, const std::string& text) override {
+        JNIEnv* env = currentEnv();
+        if (!env || !activity_) return;
+        jmethodID method =
+            env->GetStaticMethodID(activity_, BL_JAVA_MESSAGE_BOX_METHOD, "(Ljava/lang/String;Ljava/lang/String;)V");
+        if (!method) {
+            env->ExceptionClear();
+            return;
+        }
+        LocalString t(env, text), ti(env, title);
+        env->CallStaticVoidMethod(activity_, method, t.get(), ti.get());
+        clearException(env);
     }
 
     std::string languageCode() override {
@@ -145,9 +194,95 @@ private:
     jclass activity_, baseActivity_, analytics_, locale_;
 };
 
+// The stored settings in the host's preference store, through the bridge class's static methods.
+// The host answers a read with a Boolean, an Integer, a Float or null (missing); the store's own
+// rules convert between the three.
+class HostStore final : public engine::StoreBackend {
+public:
+    // Null when the bridge class lacks any of the store methods (the file store stays).
+    static std::unique_ptr<HostStore> find(JNIEnv* env, jclass bridge) {
+        auto method = [&](const char* name, const char* signature) {
+            jmethodID id = env->GetStaticMethodID(bridge, name, signature);
+            if (!id) env->ExceptionClear();
+            return id;
+        };
+        std::unique_ptr<HostStore> s(new HostStore());
+        s->get_ = method(BL_JAVA_STORE_GET_METHOD, "(Ljava/lang/String;)Ljava/lang/Object;");
+        s->setBool_ = method(BL_JAVA_STORE_SET_BOOL_METHOD, "(Ljava/lang/String;Z)V");
+        s->setInt_ = method(BL_JAVA_STORE_SET_INT_METHOD, "(Ljava/lang/String;I)V");
+        s->setFloat_ = method(BL_JAVA_STORE_SET_FLOAT_METHOD, "(Ljava/lang/String;F)V");
+        s->flush_ = method(BL_JAVA_STORE_FLUSH_METHOD, "()Z");
+        if (!s->get_ || !s->setBool_ || !s->setInt_ || !s->setFloat_ || !s->flush_) return nullptr;
+        s->bridge_ = static_cast<jclass>(env->NewGlobalRef(bridge));
+        s->boolean_ = {globalClass(env, "java/lang/Boolean"), "booleanValue", "()Z"};
+        s->integer_ = {globalClass(env, "java/lang/Integer"), "intValue", "()I"};
+        s->float_ = {globalClass(env, "java/lang/Float"), "floatValue", "()F"};
+        for (Boxed* b : {&s->boolean_, &s->integer_, &s->float_}) {
+            if (!b->cls) return nullptr;
+            b->unbox = env->GetMethodID(b->cls, b->name, b->signature);
+            if (!b->unbox) {
+                env->ExceptionClear();
+                return nullptr;
+            }
+        }
+        return s;
+    }
+
+    std::optional<engine::StoredValue> get(const std::string& key) override {
+        JNIEnv* env = currentEnv();
+        if (!env) return std::nullopt;
+        LocalString k(env, key);
+        jobject value = env->CallStaticObjectMethod(bridge_, get_, k.get());
+        clearException(env);
+        if (!value) return std::nullopt;
+        std::optional<engine::StoredValue> out;
+        if (env->IsInstanceOf(value, boolean_.cls)) out = env->CallBooleanMethod(value, boolean_.unbox) == JNI_TRUE;
+        else if (env->IsInstanceOf(value, integer_.cls)) out = int(env->CallIntMethod(value, integer_.unbox));
+        else if (env->IsInstanceOf(value, float_.cls)) out = float(env->CallFloatMethod(value, float_.unbox));
+        clearException(env);
+        env->DeleteLocalRef(value);
+        return out;
+    }
+
+    void set(const std::string& key, const engine::StoredValue& value) override {
+        JNIEnv* env = currentEnv();
+        if (!env) return;
+        LocalString k(env, key);
+        if (auto* b = std::get_if<bool>(&value)) env->CallStaticVoidMethod(bridge_, setBool_, k.get(), jboolean(*b));
+        else if (auto* i = std::get_if<int>(&value)) env->CallStaticVoidMethod(bridge_, setInt_, k.get(), jint(*i));
+        else env->CallStaticVoidMethod(bridge_, setFloat_, k.get(), jfloat(std::get<float>(value)));
+        clearException(env);
+    }
+
+    bool flush() override {
+        JNIEnv* env = currentEnv();
+        if (!env) return false;
+        bool ok = env->CallStaticBooleanMethod(bridge_, flush_) == JNI_TRUE;
+        if (env->ExceptionCheck()) ok = false;
+        clearException(env);
+        return ok;
+    }
+
+private:
+    HostStore() = default;
+    struct Boxed {
+        jclass cls;
+        const char* name;
+        const char* signature;
+        jmethodID unbox = nullptr;
+    };
+    jclass bridge_ = nullptr;
+    jmethodID get_ = nullptr, setBool_ = nullptr, setInt_ = nullptr, setFloat_ = nullptr, flush_ = nullptr;
+    Boxed boolean_{}, integer_{}, float_{};
+};
+
 // Everything the native side keeps between calls.
 struct Native {
     std::unique_ptr<JniHostBridge> bridge;
+    std::unique_ptr<HostStore> store;
+    // Pause and resume hold the sound output and queue their frame part under this lock, so the
+    // hold left by racing host threads is the one the last queued call asks for.
+    std::mutex pauseLock;
     std::unique_ptr<engine::EglHeadless> offscreen;  // only when the host has no GL context of its own
     std::unique_ptr<engine::Gles2Renderer> renderer;
     std::unique_ptr<engine::TraceFileSink> trace;
@@ -238,8 +373,18 @@ void JNICALL nativeTouchesCancel(JNIEnv* env, jclass, jintArray ids, jfloatArray
     if (!t.empty()) engine::TouchDispatcher::instance().touchesCancelled(t.data(), t.size());
 }
 void JNICALL nativeBackKey(JNIEnv*, jclass) { engine::TouchDispatcher::instance().backKeyPressed(); }
-void JNICALL nativeOnPause(JNIEnv*, jclass) { onFrame([] { GameMain::enteredBackground(); }); }
-void JNICALL nativeOnResume(JNIEnv*, jclass) { onFrame([] { GameMain::willEnterForeground(); }); }
+// The sound stops (or starts) at once; the frame loop's own pause or resume waits for the frame
+// thread like every other call.
+void pauseOrResume(bool pause) {
+    {
+        std::lock_guard lock(native().pauseLock);
+        engine::Audio::instance().holdOutput(pause);
+        engine::Director::getInstance().runOnFrameThread(pause ? GameMain::enteredBackground : GameMain::willEnterForeground);
+    }
+    if (onFrameThread()) engine::Director::getInstance().applyQueued();
+}
+void JNICALL nativeOnPause(JNIEnv*, jclass) { pauseOrResume(true); }
+void JNICALL nativeOnResume(JNIEnv*, jclass) { pauseOrResume(false); }
 
 void JNICALL nativeScaleMyView(JNIEnv* env, jclass, jstring text) {
     onFrame([t = toString(env, text)] { ScaleMyView(t); });
@@ -252,6 +397,21 @@ void JNICALL nativeSetPaths(JNIEnv* env, jclass, jstring assets, jstring config)
     if (!a.empty()) engine::host::useAssetRoot(a);
     if (!c.empty()) engine::host::useConfigDirectory(c);
 }
+
+#ifdef __ANDROID__
+// The assets packed in the app: copied out of the host's asset manager into `dir` (once per
+// asset list) and used from there, as every loader reads files by path.
+void JNICALL nativeUseAssetManager(JNIEnv* env, jclass, jobject assetManager, jstring dir) {
+    std::string root = toString(env, dir), error;
+    AAssetManager* manager = assetManager ? AAssetManager_fromJava(env, assetManager) : nullptr;
+    if (!manager || root.empty()) {
+        engine::log("assets: no asset manager or no directory given");
+        return;
+    }
+    if (!android_host::extractAssets(manager, root, &error)) engine::log("assets: %s", error.c_str());
+    engine::host::useAssetRoot(root);
+}
+#endif
 
 // The host is going away: write out what is buffered (the diagnostics trace).
 void JNICALL nativeShutdown(JNIEnv*, jclass) {
@@ -278,12 +438,19 @@ const JNINativeMethod kNatives[] = {
     {const_cast<char*>("AdColonyVideoShown"), const_cast<char*>("()V"), reinterpret_cast<void*>(nativeAdColonyVideoShown)},
     {const_cast<char*>("nativeSetPaths"), const_cast<char*>("(Ljava/lang/String;Ljava/lang/String;)V"), reinterpret_cast<void*>(nativeSetPaths)},
     {const_cast<char*>("nativeShutdown"), const_cast<char*>("()V"), reinterpret_cast<void*>(nativeShutdown)},
+#ifdef __ANDROID__
+    {const_cast<char*>("nativeUseAssetManager"), const_cast<char*>("(Ljava/lang/Object;Ljava/lang/String;)V"),
+     reinterpret_cast<void*>(nativeUseAssetManager)},
+#endif
 };
 
 }  // namespace
 
 extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
     g_vm = vm;
+#ifdef __ANDROID__
+    android_host::useAndroidLog();
+#endif
     JNIEnv* env = currentEnv();
     if (!env) return JNI_ERR;
     Native& n = native();
@@ -293,13 +460,15 @@ extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
     jclass bridgeClass = env->FindClass(kBridgeClass.c_str());
     if (!bridgeClass) {
         env->ExceptionClear();
-        std::fprintf(stderr, "balloonlab: host bridge class %s not found\n", kBridgeClass.c_str());
+        engine::log("host bridge class %s not found", kBridgeClass.c_str());
         return JNI_ERR;
     }
     if (env->RegisterNatives(bridgeClass, kNatives, jint(std::size(kNatives))) != JNI_OK) {
         env->ExceptionClear();
         return JNI_ERR;
     }
+    n.store = HostStore::find(env, bridgeClass);
+    if (n.store) engine::UserDefaults::getInstance().setBackend(n.store.get());
     env->DeleteLocalRef(bridgeClass);
 
     // Diagnostics: BALLOONLAB_TRACE names a file for the same JSON-lines trace the driver writes.
