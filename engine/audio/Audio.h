@@ -37,9 +37,23 @@ public:
     void preloadEffect(const std::string& file) override;
     bool isEffectPlaying(unsigned id) override;
 
+    // Told as effects start and stop, after the trace (the game's captions follow the spoken
+    // lines this way). One at a time, not owned; null removes it.
+    class EffectListener {
+    public:
+        virtual ~EffectListener() = default;
+        // `language`: that of the file actually played (AudioEngine::ResolvedSound).
+        virtual void effectStarted(const std::string& file, unsigned id, const std::string& language) = 0;
+        virtual void effectStopped(unsigned id) = 0;
+        virtual void allEffectsStopped() = 0;
+    };
+    void setEffectListener(EffectListener* listener) { listener_ = listener; }
+    EffectListener* effectListener() const { return listener_; }
+
 private:
     Audio();
     std::unique_ptr<AudioEngine> backend_;
+    EffectListener* listener_ = nullptr;
 };
 
 }  // namespace engine
