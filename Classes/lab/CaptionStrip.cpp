@@ -59,12 +59,22 @@ bool CaptionStrip::init() {
     addChild(label_);
     setVisible(false);
     scheduleUpdate();
+    // Listening from now: the experiment's opening lines start while it is being built, before
+    // its scene runs.
+    engine::Audio::instance().setEffectListener(this);
     return true;
 }
 
 void CaptionStrip::onEnter() {
     Node::onEnter();
     engine::Audio::instance().setEffectListener(this);
+}
+
+// Normally gone from the audio front by onExit; a strip destroyed without leaving a scene must
+// not be told of the next line either.
+CaptionStrip::~CaptionStrip() {
+    auto& audio = engine::Audio::instance();
+    if (audio.effectListener() == this) audio.setEffectListener(nullptr);
 }
 
 void CaptionStrip::onExit() {

@@ -29,6 +29,7 @@ public:
     void onEnter() override;
     void onExit() override;
     void update(float dt) override;
+    ~CaptionStrip() override;
 
     void effectStarted(const std::string& file, unsigned id, const std::string& language) override;
     void effectStopped(unsigned id) override;
