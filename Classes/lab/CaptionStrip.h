@@ -20,7 +20,7 @@ class CaptionStrip : public engine::Node, public engine::Audio::EffectListener {
 public:
     // The band, in design units: across the top, clear of the settings gear at the right.
     static constexpr float kLeft = 16, kRight = 890, kHeight = 88;
-    static constexpr float kFontSize = 30;
+    static constexpr float kFontSize = 27;
     static constexpr const char* kTable = "Captions.plist";
 
     static CaptionStrip* create();
