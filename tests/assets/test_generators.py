@@ -158,13 +158,6 @@ class Plan(unittest.TestCase):
         self.assertEqual(len(sentences), 20)
         self.assertTrue(all(j.kind == "voice" for j in sentences))
 
-    def test_instruction_voice_says_the_english_instruction(self):
-        jobs, _, _ = audio_build.plan()
-        t = table.parse(os.path.join(ROOT, "assets", "texts", "MultiLanguage.txt"))
-        by_name = {j.name: j for j in jobs}
-        self.assertEqual(by_name["first sentence8.ogg"].recipe, t["first8"]["en"])
-        self.assertEqual(by_name["last sentence3.mp3"].recipe, t["last3"]["en"])
-
     def test_every_spoken_line_is_made_in_every_language_with_its_voice_and_cap(self):
         jobs, captions, _ = audio_build.plan()
         by_name = {j.name: j for j in jobs}
@@ -184,6 +177,8 @@ class Plan(unittest.TestCase):
         jobs, _, _ = audio_build.plan()
         t = table.parse(os.path.join(ROOT, "assets", "texts", "MultiLanguage.txt"))
         by_name = {j.name: j for j in jobs}
+        self.assertEqual(by_name["first sentence8.ogg"].recipe, t["first8"]["en"])
+        self.assertEqual(by_name["last sentence3.mp3"].recipe, t["last3"]["en"])
         self.assertEqual(by_name["voices/hi/first sentence8.ogg"].recipe, t["first8"]["hi"])
         self.assertEqual(by_name["voices/ar/last sentence3.mp3"].recipe, t["last3"]["ar"])
         # espeak-ng reads no kanji: the Japanese voice speaks a kana reading of the board.
