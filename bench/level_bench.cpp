@@ -13,10 +13,14 @@
 #include <sstream>
 #include <string>
 
+#include "Classes/helpers/CCSoundAction.h"
+#include "Classes/lab/CaptionStrip.h"
 #include "Classes/lab/Playareasetup.h"
 #include "Classes/shell/SharedState.h"
 #include "Classes/lab/Experiments.h"
 #include "Classes/shell/DesignCanvas.h"
+#include "engine/actions/Actions.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Director.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
@@ -199,6 +203,31 @@ void frame(benchmark::State& state, bool gl) {
 void BM_LevelFrameDrawList(benchmark::State& state) { frame(state, false); }
 void BM_LevelFrameGl(benchmark::State& state) { frame(state, true); }
 BENCHMARK(BM_LevelFrameDrawList)->Apply(levels)->Unit(benchmark::kMicrosecond);
+
+// Spoken lines over and over, as the experiments repeat a prompt: a translated line and an
+// effect in a repeating sequence of sound actions, with its caption showing and going. After
+// the first pass has looked each name up, a frame should allocate nothing (allocs_per_frame 0).
+void BM_RepeatingSpokenLines(benchmark::State& state) {
+    setUp();
+    freshWorld(1);
+    LanguageID = 9;  // Hindi: the line plays from voices/hi/
+    engine::AudioEngine::setLanguageSource([] { return "hi"; });
+    auto& director = engine::Director::getInstance();
+    auto* scene = engine::Scene::create();
+    auto* speaker = engine::Node::create();
+    scene->addChild(speaker);
+    scene->addChild(CaptionStrip::create());
+    speaker->runAction(engine::RepeatForever::create(engine::Sequence::create(
+        CCSoundAction::create("take a balloon.ogg", 0.5f), CCSoundAction::create("drag.ogg", 0.25f))));
+    director.runWithScene(scene);
+    for (int i = 0; i < 120; ++i) director.tick(1.0 / 60);
+    const uint64_t allocations = bench::g_allocations.load();
+    for (auto _ : state) director.tick(1.0 / 60);
+    state.counters["allocs_per_frame"] = double(bench::g_allocations.load() - allocations) / double(state.iterations());
+    engine::AudioEngine::setLanguageSource(nullptr);
+    director.reset();
+}
+BENCHMARK(BM_RepeatingSpokenLines)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LevelFrameGl)->Apply(levels)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

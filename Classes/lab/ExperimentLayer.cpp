@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "Classes/helpers/CCSoundAction.h"
+#include "Classes/lab/CaptionStrip.h"
 #include "Classes/screens/ConclusionPopup.h"
 #include "Classes/shell/DesignCanvas.h"
 #include "Classes/shell/GoogleAnalytics.h"
@@ -89,9 +90,11 @@ bool ExperimentLayer::init() {
     hint_ = HintAnimation::create();
     particles_ = ParticleSetup::create();
     settings_ = SettingPanel::create();
-    if (!hint_ || !particles_ || !settings_) return false;
+    captions_ = CaptionStrip::create();
+    if (!hint_ || !particles_ || !settings_ || !captions_) return false;
     addChild(hint_, kHintZ);
     addChild(particles_, kParticleZ);
+    addChild(captions_, kCaptionsZ);
     addChild(settings_, kSettingsZ);
 
     startExperiment();

@@ -26,6 +26,7 @@
 #include "engine/nodes/MenuItemImage.h"
 #include "engine/nodes/Sprite.h"
 
+class CaptionStrip;
 class HintAnimation;
 class MenuTouchDown;
 class ParticleSetup;
@@ -136,6 +137,8 @@ public:
     static constexpr int kBenchZ = 0;
     static constexpr int kHintZ = 15;
     static constexpr int kParticleZ = 100;
+    // Captions of the spoken lines: over the experiment and its bursts, under the settings popup.
+    static constexpr int kCaptionsZ = 650;
     static constexpr int kSettingsZ = 700;
     static constexpr int kConclusionZ = 1000000000;
     // Travel of tool stands and tool buttons (Applyaction, Applyaction_Button).
@@ -189,6 +192,7 @@ public:
     HintAnimation* hint() const { return hint_; }
     ParticleSetup* particles() const { return particles_; }
     SettingPanel* settings() const { return settings_; }
+    CaptionStrip* captions() const { return captions_; }
     engine::Sprite* dropTarget() const { return dropTarget_; }
     // Where the shared drop target is now.
     engine::Vec2 targetSpot() const;
@@ -345,6 +349,7 @@ protected:
     HintAnimation* hint_ = nullptr;
     ParticleSetup* particles_ = nullptr;
     SettingPanel* settings_ = nullptr;
+    CaptionStrip* captions_ = nullptr;
     engine::Sprite* dropTarget_ = nullptr;
 
     // The touch frame: the first touch of the set, in the layer's space, as the touch point.

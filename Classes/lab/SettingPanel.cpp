@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "Classes/lab/CaptionStrip.h"
 #include "Classes/shell/DesignCanvas.h"
 #include "Classes/screens/LevelScreen.h"
 #include "Classes/shell/SharedState.h"
@@ -17,6 +18,11 @@ namespace {
 constexpr const char* kButtonSound = "other button.ogg";
 constexpr const char* kSoundOn = "Setting_sound-on.png";
 constexpr const char* kSoundOff = "Setting_sound-off.png";
+constexpr const char* kCaptionsOn = "Setting_captions-on.png";
+constexpr const char* kCaptionsOff = "Setting_captions-off.png";
+// The popup's row of round buttons: home, sound, captions (design x; all at y 370).
+constexpr float kButtonX[] = {372, 512, 652};
+constexpr float kButtonY = 370;
 
 // z of the panel's parts.
 constexpr int kGearZ = 99, kDimmerZ = 100, kPopupZ = 101, kBoardZ = 102, kButtonsZ = 103;
@@ -79,16 +85,21 @@ bool SettingPanel::init() {
     home_ = button("Setting_menu.png", [this](engine::Ref* s) { ActionOnSettingPanel(s); });
     home_->setTag(kHomeTag);
     home_->setScale(u);
-    home_->setPosition(DesignCanvas::point(400, 370));
+    home_->setPosition(DesignCanvas::point(kButtonX[0], kButtonY));
     sound_ = button(kSoundOn, [this](engine::Ref* s) { ActionOnSettingPanel(s); });
     sound_->setTag(kSoundTag);
     sound_->setScale(u);
-    sound_->setPosition(DesignCanvas::point(620, 370));
-    buttonsMenu_ = engine::Menu::create(home_, sound_);
+    sound_->setPosition(DesignCanvas::point(kButtonX[1], kButtonY));
+    captions_ = button(kCaptionsOn, [this](engine::Ref* s) { ActionOnSettingPanel(s); });
+    captions_->setTag(kCaptionsTag);
+    captions_->setScale(u);
+    captions_->setPosition(DesignCanvas::point(kButtonX[2], kButtonY));
+    buttonsMenu_ = engine::Menu::create(home_, sound_, captions_);
     buttonsMenu_->setPosition(0, 0);
     popup_->addChild(buttonsMenu_, kButtonsZ);
 
     showSoundState();
+    showCaptionsState();
     DisabledPanel();
     return true;
 }
@@ -146,11 +157,13 @@ void SettingPanel::method_setting_popup(engine::Ref*) {}
 void SettingPanel::EnabledPanel() {
     home_->setEnabled(true);
     sound_->setEnabled(true);
+    captions_->setEnabled(true);
 }
 
 void SettingPanel::DisabledPanel() {
     home_->setEnabled(false);
     sound_->setEnabled(false);
+    captions_->setEnabled(false);
 }
 
 void SettingPanel::SettingHide() { gear_->setVisible(false); }
@@ -186,6 +199,12 @@ void SettingPanel::ActionOnSettingPanel(engine::Ref* sender) {
         toggleSound();
         showSoundState();
         break;
+    case kCaptionsTag:
+        squeeze(item);
+        audio.playEffect(kButtonSound);
+        CaptionStrip::setCaptionsOn(!CaptionStrip::captionsOn());
+        showCaptionsState();
+        break;
     default:
         break;
     }
@@ -203,6 +222,13 @@ void SettingPanel::showSoundState() {
     sound_->setNormalImage(image);
     sound_->setSelectedImage(image);
     sound_->setDisabledImage(image);
+}
+
+void SettingPanel::showCaptionsState() {
+    const char* image = CaptionStrip::captionsOn() ? kCaptionsOn : kCaptionsOff;
+    captions_->setNormalImage(image);
+    captions_->setSelectedImage(image);
+    captions_->setDisabledImage(image);
 }
 
 // --- touches ----------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 // The gear in the top-right corner of every experiment and the settings popup it opens: home
-// (back to the level selection) and sound (background music on or off). While the popup is
+// (back to the level selection), sound (background music on or off) and captions (the words of
+// the spoken lines shown or not, stored). While the popup is
 // open a full-screen dimmer takes every touch, so nothing underneath can be used.
 #include <string>
 #include <vector>
@@ -12,9 +13,10 @@
 
 class SettingPanel : public engine::Layer {
 public:
-    // Button tags shared by the popup's two buttons.
+    // Button tags shared by the popup's buttons.
     static constexpr int kHomeTag = 1001;
     static constexpr int kSoundTag = 1002;
+    static constexpr int kCaptionsTag = 1003;
 
     // The popup flies in from here (design coordinates, far off the bottom-right corner).
     static constexpr engine::Vec2 kPopupAway{1500, -2000};
@@ -31,7 +33,7 @@ public:
 
     void method_setting(engine::Ref* sender = nullptr);  // gear: open the popup
     void method_close(engine::Ref* sender = nullptr);    // close button, or the back key
-    void ActionOnSettingPanel(engine::Ref* sender);       // home or sound, by tag
+    void ActionOnSettingPanel(engine::Ref* sender);       // home, sound or captions, by tag
     void method_setting_popup(engine::Ref* sender = nullptr);  // dimmer and board: taken, ignored
     void EnabledPanel();
     void DisabledPanel();
@@ -54,12 +56,14 @@ public:
     engine::MenuItemImage* closeButton() const { return close_; }
     engine::MenuItemImage* homeButton() const { return home_; }
     engine::MenuItemImage* soundButton() const { return sound_; }
+    engine::MenuItemImage* captionsButton() const { return captions_; }
     engine::Vec2 touchPoint() const { return touchPoint_; }
 
 private:
     void recordTouch(const std::vector<engine::Touch*>& touches);
     void squeeze(engine::MenuItemImage* button);
     void showSoundState();
+    void showCaptionsState();
 
     engine::MenuItemImage* gear_ = nullptr;
     engine::Menu* gearMenu_ = nullptr;
@@ -72,6 +76,7 @@ private:
     engine::Menu* closeMenu_ = nullptr;
     engine::MenuItemImage* home_ = nullptr;
     engine::MenuItemImage* sound_ = nullptr;
+    engine::MenuItemImage* captions_ = nullptr;
     engine::Menu* buttonsMenu_ = nullptr;
     engine::Vec2 touchPoint_;
     bool popupOpen_ = false;

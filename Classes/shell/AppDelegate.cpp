@@ -8,6 +8,7 @@
 #include "Classes/shell/SharedState.h"
 #include "Classes/screens/SplashScreen.h"
 #include "Classes/shell/demoClass.h"
+#include "Classes/shell/YevMultiLanguageString.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Director.h"
 #include "engine/storage/UserDefaults.h"
@@ -39,6 +40,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     auto& store = engine::UserDefaults::getInstance();
 
     GoogleAnalytics::setTrackerWithTrackingId(BL_ANALYTICS_TRACKING_ID);
+    // Spoken lines in the child's language, whichever screen settles it.
+    engine::AudioEngine::setLanguageSource(&languageCode);
 
     // The design resolution is the window itself: one design unit is one window pixel, and
     // layout goes through the 1024 x 768 canvas (DesignCanvas.h).

@@ -32,6 +32,7 @@ constexpr const char* RemainingMinigameToPlay = "RemainingMinigameToPlay";  // i
 constexpr const char* RemainingMiniGameToPlayFormat = "RemainingMiniGameToPlay_%d";  // int, n = 1-6
 constexpr int kMiniGameCount = 6;
 constexpr const char* isAdColonyAdAvailable = "isAdColonyAdAvailable";  // bool: host has a video ad
+constexpr const char* CaptionsOn = "CaptionsOn";  // bool: captions of spoken lines shown (absent: on)
 }  // namespace StoredKey
 
 // Whether the stored settings hold a language the child chose. The chooser stores the flag and

@@ -44,6 +44,26 @@ def icon_speaker(d, cx, cy, s, on):
     return body
 
 
+def icon_captions(d, cx, cy, s, on):
+    """A speech bubble holding three lines of text; off: the lines grey and struck through."""
+    ow = max(3, s * 0.07)
+    w, h = s * 1.0, s * 0.72
+    x0, y0 = cx - w / 2, cy - h / 2 - s * 0.06
+    tail = 'M %s %s l %s %s l %s %s Z' % (f(x0 + w * 0.22), f(y0 + h - ow), f(-w * 0.06), f(h * 0.36),
+                                          f(w * 0.3), f(-h * 0.36))
+    body = '<path d="%s" fill="#ffffff" stroke="%s" stroke-width="%s" stroke-linejoin="round"/>' % (
+        tail, D.OUTLINE, f(ow))
+    body += D.rect(d, x0, y0, w, h, "#ffffff", r=h * 0.3, ow=ow, highlight=False, shade=False)
+    ink = D.OUTLINE if on else D.mix(D.OUTLINE, "#ffffff", 0.55)
+    for k, frac in enumerate((0.78, 0.62, 0.7)):
+        y = y0 + h * (0.3 + 0.2 * k)
+        body += D.line(x0 + w * 0.16, y, x0 + w * (0.16 + frac * 0.68), y, ink, ow * 1.2)
+    if not on:
+        body += D.line(cx - s * 0.42, cy + s * 0.36, cx + s * 0.42, cy - s * 0.42, D.OUTLINE, ow * 3.4)
+        body += D.line(cx - s * 0.42, cy + s * 0.36, cx + s * 0.42, cy - s * 0.42, D.CORAL, ow * 1.6)
+    return body
+
+
 def icon_gear(d, cx, cy, s, colour="#ffffff"):
     r_out, r_in, teeth = s * 0.5, s * 0.36, 8
     pts = []
@@ -554,6 +574,8 @@ def images():
         "setting_home.png": lambda: round_button(110, D.TANGERINE, icon_home, icon_scale=0.62),
         "Setting_sound-on.png": lambda: round_button(130, D.DEEP_SKY, lambda d, x, y, s: icon_speaker(d, x, y, s, True)),
         "Setting_sound-off.png": lambda: round_button(130, D.mix(D.DEEP_SKY, D.STEEL, 0.6), lambda d, x, y, s: icon_speaker(d, x, y, s, False)),
+        "Setting_captions-on.png": lambda: round_button(130, D.DEEP_SKY, lambda d, x, y, s: icon_captions(d, x, y, s, True)),
+        "Setting_captions-off.png": lambda: round_button(130, D.mix(D.DEEP_SKY, D.STEEL, 0.6), lambda d, x, y, s: icon_captions(d, x, y, s, False)),
         "StoreInApp_popup2.png": instruction_board,
         "LevelComplete_popup.png": complete_board,
         "LevelComplete_balloon.png": complete_balloon,

@@ -40,7 +40,7 @@ class Stamps:
         os.makedirs(self.dir, exist_ok=True)
         self.out_dir = out_dir
 
-    def _path(self, name):
+    def path(self, name):
         return os.path.join(self.dir, name.replace("/", "__") + ".stamp")
 
     def current(self, name, key):
@@ -48,16 +48,16 @@ class Stamps:
         if not os.path.exists(target):
             return False
         try:
-            with open(self._path(name), encoding="utf-8") as f:
+            with open(self.path(name), encoding="utf-8") as f:
                 return f.read().strip() == key
         except OSError:
             return False
 
     def write(self, name, key):
-        tmp = self._path(name) + ".tmp"
+        tmp = self.path(name) + ".tmp"
         with open(tmp, "w", encoding="utf-8") as f:
             f.write(key + "\n")
-        os.replace(tmp, self._path(name))
+        os.replace(tmp, self.path(name))
 
 
 def replace_into(src, out_dir, name):

@@ -12,7 +12,9 @@ class TableError(ValueError):
     pass
 
 
-def parse(path):
+def parse(path, complete=True):
+    """complete: every block must have all eleven languages (the text table); otherwise a block
+    may leave languages out (the voices' translation table, where English is the fallback)."""
     table = {}
     current = None
     with open(path, encoding="utf-8") as f:
@@ -38,7 +40,7 @@ def parse(path):
             if not text:
                 raise TableError(f"{path}:{number}: [{current}] {code} is empty")
             table[current][code] = text
-    for key, texts in table.items():
+    for key, texts in table.items() if complete else ():
         missing = [c for c in LANGUAGES if c not in texts]
         if missing:
             raise TableError(f"{path}: [{key}] lacks {', '.join(missing)}")

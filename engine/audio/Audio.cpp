@@ -65,7 +65,7 @@ bool Audio::useDevice() {
 void Audio::useSilence() { setBackend(std::make_unique<SilentAudio>()); }
 
 void Audio::playBackgroundMusic(const std::string& file, bool loop) {
-    Trace::instance().music(file, loop);
+    Trace::instance().music(file, loop, resolveSound(file).language);
     backend_->playBackgroundMusic(file, loop);
 }
 
@@ -95,18 +95,22 @@ bool Audio::isBackgroundMusicPlaying() { return backend_->isBackgroundMusicPlayi
 
 unsigned Audio::playEffect(const std::string& file, bool loop) {
     unsigned id = backend_->playEffect(file, loop);
-    Trace::instance().sfx(file, id, loop);
+    const std::string& language = resolveSound(file).language;
+    Trace::instance().sfx(file, id, loop, language);
+    if (listener_) listener_->effectStarted(file, id, language);
     return id;
 }
 
 void Audio::stopEffect(unsigned id) {
     Trace::instance().sfxStop(id);
     backend_->stopEffect(id);
+    if (listener_) listener_->effectStopped(id);
 }
 
 void Audio::stopAllEffects() {
     Trace::instance().sfxStopAll();
     backend_->stopAllEffects();
+    if (listener_) listener_->allEffectsStopped();
 }
 
 void Audio::pauseAllEffects() {

@@ -41,6 +41,19 @@ public:
     void holdOutput(bool held) override;
     bool isOutputHeld() const override;
 
+    // Told as effects start and stop, after the trace (the game's captions follow the spoken
+    // lines this way). One at a time, not owned; null removes it.
+    class EffectListener {
+    public:
+        virtual ~EffectListener() = default;
+        // `language`: that of the file actually played (AudioEngine::ResolvedSound).
+        virtual void effectStarted(const std::string& file, unsigned id, const std::string& language) = 0;
+        virtual void effectStopped(unsigned id) = 0;
+        virtual void allEffectsStopped() = 0;
+    };
+    void setEffectListener(EffectListener* listener) { listener_ = listener; }
+    EffectListener* effectListener() const { return listener_; }
+
 private:
     Audio();
     // Swaps the backend under backendLock_, carrying the hold over to the new one.
@@ -50,6 +63,7 @@ private:
     mutable std::mutex backendLock_;
     std::unique_ptr<AudioEngine> backend_;
     bool held_ = false;  // guarded by backendLock_
+    EffectListener* listener_ = nullptr;
 };
 
 }  // namespace engine

@@ -6,6 +6,10 @@
 // SilentAudio in headless runs and tests. Effect ids come from one process-wide counter, start
 // at 1 and are never reused, so stopping an old id can never cut a newer sound.
 // A missing sound file is logged once and plays as silence; its effect id is still fresh.
+//
+// Spoken lines come in several languages: a sound named N is played from "voices/<code>/N" when
+// that file exists for the current language code, else from N itself (the English line, and
+// every effect, which has one file for all languages).
 #include <memory>
 #include <string>
 
@@ -50,11 +54,23 @@ public:
 
     static float clampVolume(float v) { return v > 0 ? (v < 1 ? v : 1.0f) : 0.0f; }
 
+    // Where the current language code comes from: asked at every play, so a change of
+    // language needs no notice. Null (the default), or a code of "" or "en": the names as given.
+    using LanguageSource = const char* (*)();
+    static void setLanguageSource(LanguageSource source);
+
+    // The file a name plays from in the current language.
+    struct ResolvedSound {
+        std::string path;      // full path; empty when neither file exists (logged once per name)
+        std::string language;  // the code of the voices/ file played, or "en" for the name itself
+    };
+    // Looked up once per name and language and then kept, so a steady stream of plays does not
+    // allocate; the reference stays valid until the search paths change.
+    static const ResolvedSound& resolveSound(const std::string& file);
+
 protected:
     // The next effect id, shared by every backend so ids stay unique across backend swaps.
     static unsigned nextEffectId();
-    // Full path of a sound asset, or empty after logging (once per name) that it is missing.
-    static std::string resolveSound(const std::string& file);
 };
 
 }  // namespace engine

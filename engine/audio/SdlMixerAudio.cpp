@@ -134,18 +134,19 @@ int SdlMixerAudio::takeFreeChannel() {
 }
 
 Mix_Chunk* SdlMixerAudio::chunkFor(const std::string& file) {
-    auto it = chunks_.find(file);
+    // By path: the same name plays from another file in another language.
+    const std::string& path = resolveSound(file).path;  // logs a missing file once
+    auto it = chunks_.find(path);
     if (it != chunks_.end()) {
         it->second.lastUse = ++useClock_;
         return it->second.chunk;
     }
     Mix_Chunk* chunk = nullptr;
-    std::string path = resolveSound(file);  // logs a missing file once
     if (!path.empty()) {
         chunk = Mix_LoadWAV(path.c_str());
         if (!chunk) log("sound %s: cannot decode (%s); playing silence", file.c_str(), Mix_GetError());
     }
-    chunks_.emplace(file, Cached{chunk, ++useClock_});
+    chunks_.emplace(path, Cached{chunk, ++useClock_});
     if (chunk) {
         chunkBytes_ += chunk->alen;
         trimChunks(chunk);
@@ -292,7 +293,7 @@ void SdlMixerAudio::playBackgroundMusic(const std::string& file, bool loop) {
     if (music_) Mix_FreeMusic(music_);
     music_ = nullptr;
     musicFile_ = file;
-    std::string path = resolveSound(file);
+    const std::string& path = resolveSound(file).path;
     if (path.empty()) return;
     music_ = Mix_LoadMUS(path.c_str());
     if (!music_) {

@@ -1,5 +1,6 @@
 #include "engine/audio/SilentAudio.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -20,10 +21,11 @@ bool startsLikeSound(const unsigned char* b, std::size_t n) {
 
 }  // namespace
 
-std::string SilentAudio::playable(const std::string& file) {
-    std::string path = resolveSound(file);  // logs a missing file once
+const std::string& SilentAudio::playable(const std::string& file) {
+    static const std::string none;
+    const std::string& path = resolveSound(file).path;  // logs a missing file once
     if (path.empty()) return path;
-    auto [it, fresh] = decodable_.try_emplace(file, false);
+    auto [it, fresh] = decodable_.try_emplace(path, false);
     if (fresh) {
         unsigned char head[16];
         std::size_t n = 0;
@@ -35,7 +37,17 @@ std::string SilentAudio::playable(const std::string& file) {
         if (!it->second)
             log("sound %s: cannot decode (%s); playing silence", file.c_str(), n == 0 ? "empty file" : "not a sound format");
     }
-    return it->second ? path : std::string();
+    return it->second ? path : none;
+}
+
+std::vector<SilentAudio::Effect>::iterator SilentAudio::find(unsigned id) {
+    auto it = std::lower_bound(effects_.begin(), effects_.end(), id,
+                               [](const Effect& e, unsigned wanted) { return e.id < wanted; });
+    return it != effects_.end() && it->id == id ? it : effects_.end();
+}
+
+std::vector<SilentAudio::Effect>::const_iterator SilentAudio::find(unsigned id) const {
+    return const_cast<SilentAudio*>(this)->find(id);
 }
 
 void SilentAudio::playBackgroundMusic(const std::string& file, bool loop) {
@@ -58,11 +70,11 @@ void SilentAudio::resumeBackgroundMusic() { musicPaused_ = false; }
 unsigned SilentAudio::playEffect(const std::string& file, bool loop) {
     unsigned id = nextEffectId();
     if (playable(file).empty()) return id;
-    effects_[id] = Effect{file, loop, false};
+    effects_.push_back(Effect{id, loop, false});
     // Bound the memory of a long run: forget the oldest one-shot effects first.
     if (effects_.size() > kMaxRemembered) {
         for (auto it = effects_.begin(); it != effects_.end(); ++it)
-            if (!it->second.loop) {
+            if (!it->loop) {
                 effects_.erase(it);
                 break;
             }
@@ -70,20 +82,22 @@ unsigned SilentAudio::playEffect(const std::string& file, bool loop) {
     return id;
 }
 
-void SilentAudio::stopEffect(unsigned id) { effects_.erase(id); }
+void SilentAudio::stopEffect(unsigned id) {
+    if (auto it = find(id); it != effects_.end()) effects_.erase(it);
+}
 void SilentAudio::stopAllEffects() { effects_.clear(); }
 
 void SilentAudio::pauseAllEffects() {
-    for (auto& [id, e] : effects_) e.paused = true;
+    for (Effect& e : effects_) e.paused = true;
 }
 
 void SilentAudio::resumeAllEffects() {
-    for (auto& [id, e] : effects_) e.paused = false;
+    for (Effect& e : effects_) e.paused = false;
 }
 
 bool SilentAudio::isEffectPaused(unsigned id) const {
-    auto it = effects_.find(id);
-    return it != effects_.end() && it->second.paused;
+    auto it = find(id);
+    return it != effects_.end() && it->paused;
 }
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/audio/AudioEngine.h"
 
@@ -35,22 +36,27 @@ public:
     void setEffectsVolume(float volume) override { effectsVolume_ = clampVolume(volume); }
     float getEffectsVolume() const override { return effectsVolume_; }
     void preloadEffect(const std::string& file) override { playable(file); }
-    bool isEffectPlaying(unsigned id) override { return effects_.count(id) != 0; }
+    bool isEffectPlaying(unsigned id) override { return find(id) != effects_.end(); }
     bool isEffectPaused(unsigned id) const;
     std::size_t activeEffects() const { return effects_.size(); }
     void holdOutput(bool held) override { held_ = held; }
     bool isOutputHeld() const override { return held_; }
 
+    SilentAudio() { effects_.reserve(kMaxRemembered + 1); }
+
 private:
     // Full path of a file that a decoder would open, or empty (logged once per name).
-    std::string playable(const std::string& file);
+    const std::string& playable(const std::string& file);
 
     struct Effect {
-        std::string file;
+        unsigned id = 0;
         bool loop = false;
         bool paused = false;
     };
-    std::map<unsigned, Effect> effects_;
+    // In ascending id order (ids only grow); the capacity is reserved, so playing allocates nothing.
+    std::vector<Effect> effects_;
+    std::vector<Effect>::iterator find(unsigned id);
+    std::vector<Effect>::const_iterator find(unsigned id) const;
     std::map<std::string, bool> decodable_;
     std::string musicFile_;
     bool musicPlaying_ = false, musicPaused_ = false;

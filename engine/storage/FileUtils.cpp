@@ -18,11 +18,13 @@ static std::string withoutTrailingSlash(std::string p) {
 }
 
 void FileUtils::setSearchPaths(std::vector<std::string> paths) {
+    ++generation_;
     searchPaths_.clear();
     for (auto& p : paths) searchPaths_.push_back(withoutTrailingSlash(std::move(p)));
 }
 
 void FileUtils::addSearchPath(const std::string& path, bool front) {
+    ++generation_;
     std::string p = withoutTrailingSlash(path);
     if (front) searchPaths_.insert(searchPaths_.begin(), std::move(p));
     else searchPaths_.push_back(std::move(p));

@@ -17,6 +17,9 @@ public:
     void setSearchPaths(std::vector<std::string> paths);
     void addSearchPath(const std::string& path, bool front = false);
     const std::vector<std::string>& searchPaths() const { return searchPaths_; }
+    // Changes whenever the search paths are set or added to, so that a cache of lookups knows
+    // when it is stale.
+    unsigned searchPathsGeneration() const { return generation_; }
 
     // The first search path holding `name` (an absolute name is taken as it is); empty when
     // no search path has it. Names may contain spaces, '@' and other punctuation.
@@ -39,6 +42,7 @@ public:
 private:
     FileUtils() = default;
     std::vector<std::string> searchPaths_;
+    unsigned generation_ = 0;
     std::string writableOverride_;
 };
 

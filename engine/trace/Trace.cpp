@@ -489,8 +489,9 @@ static TraceValue text(std::string_view s) { return TraceValue(std::string(s)); 
 void Trace::scene(std::string_view name) {
     if (enabled()) emit("scene", Fields{{"name", text(name)}});
 }
-void Trace::sfx(std::string_view file, unsigned id, bool loop) {
-    if (enabled()) emit("sfx", Fields{{"file", text(file)}, {"id", int64_t(id)}, {"loop", loop}});
+void Trace::sfx(std::string_view file, unsigned id, bool loop, std::string_view lang) {
+    if (enabled())
+        emit("sfx", Fields{{"file", text(file)}, {"id", int64_t(id)}, {"loop", loop}, {"lang", text(lang)}});
 }
 void Trace::sfxStop(unsigned id) {
     if (enabled()) emit("sfx_stop", Fields{{"id", int64_t(id)}});
@@ -504,8 +505,8 @@ void Trace::sfxVolume(float v) {
 void Trace::musicVolume(float v) {
     if (enabled()) emit("music_volume", Fields{{"v", v}});
 }
-void Trace::music(std::string_view file, bool loop) {
-    if (enabled()) emit("music", Fields{{"file", text(file)}, {"loop", loop}});
+void Trace::music(std::string_view file, bool loop, std::string_view lang) {
+    if (enabled()) emit("music", Fields{{"file", text(file)}, {"loop", loop}, {"lang", text(lang)}});
 }
 void Trace::musicStop() { emit("music_stop"); }
 void Trace::musicPause() { emit("music_pause"); }

@@ -125,14 +125,15 @@ public:
     bool enabled() const { return active_.load(std::memory_order_relaxed); }
 
     void scene(std::string_view name);
-    void sfx(std::string_view file, unsigned id, bool loop);
+    // `lang`: the language of the file actually played ("en" for the file named itself).
+    void sfx(std::string_view file, unsigned id, bool loop, std::string_view lang);
     void sfxStop(unsigned id);
     void sfxStopAll();
     void sfxPauseAll();
     void sfxResumeAll();
     void sfxVolume(float v);
     void musicVolume(float v);
-    void music(std::string_view file, bool loop);
+    void music(std::string_view file, bool loop, std::string_view lang);
     void musicStop();
     void musicPause();
     void musicResume();

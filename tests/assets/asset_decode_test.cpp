@@ -151,10 +151,13 @@ plist_t loadPlist(const std::string& name) {
     return root;
 }
 
+// The plists that are not particle definitions: the text table and the captions table.
+bool isTable(const std::string& name) { return name == "MultiLanguage.plist" || name == "Captions.plist"; }
+
 TEST(Libplist, EveryParticleDefinitionParsesWithItsTexture) {
     std::vector<std::string> broken;
     for (const auto& name : manifest("plist")) {
-        if (name == "MultiLanguage.plist") continue;
+        if (isTable(name)) continue;
         plist_t root = loadPlist(name);
         bool ok = root && plist_get_node_type(root) == PLIST_DICT;
         if (ok) {
@@ -212,7 +215,7 @@ double fileReal(plist_t dict, const char* key) {
 // differently would come out as the reader's default instead of the file's value.
 TEST(EngineReader, ParticleDefinitionsReadAsWritten) {
     for (const auto& name : manifest("plist")) {
-        if (name == "MultiLanguage.plist") continue;
+        if (isTable(name)) continue;
         SCOPED_TRACE(name);
         const std::string text = readAll(path(name));
         ASSERT_FALSE(text.empty());
@@ -278,18 +281,13 @@ TEST(SdlTtf, BundledFontsCoverEveryText) {
         EXPECT_NE(font, nullptr) << f << ": " << TTF_GetError();
         if (font) fonts.push_back(font);
     }
-    plist_t root = loadPlist("MultiLanguage.plist");
-    ASSERT_NE(root, nullptr);
     std::vector<std::string> uncovered;
-    plist_dict_iter it = nullptr;
-    plist_dict_new_iter(root, &it);
-    char* key = nullptr;
-    plist_t arr = nullptr;
-    for (plist_dict_next_item(root, it, &key, &arr); arr; plist_dict_next_item(root, it, &key, &arr)) {
+    // Each string of an array: its characters, decoded from UTF-8 by hand (the characters, not
+    // the bytes, must be covered).
+    auto checkStrings = [&](const std::string& where, plist_t arr) {
         for (uint32_t i = 0; i < plist_array_get_size(arr); ++i) {
             char* text = nullptr;
             plist_get_string_val(plist_array_get_item(arr, i), &text);
-            // Decode UTF-8 by hand: the characters, not the bytes, must be covered.
             for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); p && *p;) {
                 char32_t c = *p;
                 int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
@@ -298,15 +296,28 @@ TEST(SdlTtf, BundledFontsCoverEveryText) {
                 for (int k = 0; k < extra && *p; ++k, ++p) c = (c << 6) | (*p & 0x3F);
                 bool drawn = false;
                 for (TTF_Font* f : fonts) drawn = drawn || TTF_GlyphIsProvided32(f, Uint32(c));
-                if (!drawn) uncovered.push_back(std::string(key) + "[" + std::to_string(i) + "] U+" + std::to_string(c));
+                if (!drawn) uncovered.push_back(where + "[" + std::to_string(i) + "] U+" + std::to_string(c));
             }
             std::free(text);
         }
-        std::free(key);
-        key = nullptr;
+    };
+    // The text table's arrays, and the captions' "text" arrays.
+    for (const char* table : {"MultiLanguage.plist", "Captions.plist"}) {
+        plist_t root = loadPlist(table);
+        ASSERT_NE(root, nullptr) << table;
+        plist_dict_iter it = nullptr;
+        plist_dict_new_iter(root, &it);
+        char* key = nullptr;
+        plist_t value = nullptr;
+        for (plist_dict_next_item(root, it, &key, &value); value; plist_dict_next_item(root, it, &key, &value)) {
+            if (plist_get_node_type(value) == PLIST_DICT) value = plist_dict_get_item(value, "text");
+            if (value) checkStrings(std::string(table) + " " + key, value);
+            std::free(key);
+            key = nullptr;
+        }
+        std::free(it);
+        plist_free(root);
     }
-    std::free(it);
-    plist_free(root);
     for (TTF_Font* f : fonts) TTF_CloseFont(f);
     TTF_Quit();
     EXPECT_TRUE(uncovered.empty()) << "characters no bundled font has: " << join(uncovered);

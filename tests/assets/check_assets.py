@@ -151,42 +151,67 @@ def sound_type(path):
     return p.stdout.strip() if p.returncode == 0 else None
 
 
+VOICE_CODES = ["zh", "fr", "de", "es", "ru", "ko", "ja", "nl", "ar", "hi"]
+
+
+def spoken_lines(root):
+    """The sounds that are spoken lines: voices.tsv's and the instruction/conclusion voices."""
+    names = []
+    with open(os.path.join(root, "assets", "audio", "voices.tsv"), encoding="utf-8") as f:
+        names = [line.split("\t")[0] for line in f if line.strip() and not line.startswith("#")]
+    return names + [n for n, (_cap, basis) in limits(root).items() if basis == "popup"]
+
+
+def sound_problems(path, name, cap, basis):
+    """What is wrong with one built sound (empty: nothing)."""
+    if not os.path.isfile(path):
+        return [f"{name}: missing"]
+    problems = []
+    expected_type = {".ogg": "vorbis", ".mp3": "mp3"}
+    ext = os.path.splitext(name)[1]
+    kind = sound_type(path)
+    if kind != expected_type.get(ext):
+        problems.append(f"{name}: decodes as {kind!r}, its name says {expected_type.get(ext)!r}")
+    stats = sox_stat(path)
+    if stats is None or stats.get("Samples read", 0) <= 0:
+        return problems + [f"{name}: does not decode"]
+    length = stats["Length (seconds)"]
+    rms = stats["RMS     amplitude"]
+    if rms <= 10 ** (-45 / 20):
+        problems.append(f"{name}: silent (RMS {20 * math.log10(max(rms, 1e-9)):.1f} dBFS)")
+    if cap is None:
+        return problems
+    if basis == "music":
+        if length < 30.0:
+            problems.append(f"{name}: {length:.2f} s, the tune must last at least 30 s")
+    elif length > cap:
+        problems.append(f"{name}: {length:.3f} s is longer than its {cap:.2f} s cap")
+    if basis == "loop":
+        # Played over and over: the step from the last sample back to the first must look
+        # like any other step (a missing cross-fade makes it as large as the signal itself).
+        x = decode(path)
+        join, typical = seam(x)
+        if join > 2 * typical:
+            problems.append(f"{name}: loops with a jump of {join} from its end to its start; "
+                            f"99% of its steps are at most {typical}")
+    return problems
+
+
 def check_sounds(tree, root, r):
+    import concurrent.futures
     caps = limits(root)
     sounds = manifest(root, "sound")
     r.check(set(caps) == set(sounds), "limits.tsv and the manifest list different sounds: "
             f"only in limits {sorted(set(caps) - set(sounds))}, "
             f"only in manifest {sorted(set(sounds) - set(caps))}")
-    expected_type = {".ogg": "vorbis", ".mp3": "mp3"}
-    for name in sounds:
-        path = os.path.join(tree, name)
-        if not r.check(os.path.isfile(path), f"{name}: missing"):
-            continue
-        ext = os.path.splitext(name)[1]
-        kind = sound_type(path)
-        r.check(kind == expected_type.get(ext), f"{name}: decodes as {kind!r}, "
-                f"its name says {expected_type.get(ext)!r}")
-        stats = sox_stat(path)
-        if not r.check(stats is not None and stats.get("Samples read", 0) > 0,
-                       f"{name}: does not decode"):
-            continue
-        length = stats["Length (seconds)"]
-        rms = stats["RMS     amplitude"]
-        r.check(rms > 10 ** (-45 / 20), f"{name}: silent (RMS {20 * math.log10(max(rms, 1e-9)):.1f} dBFS)")
-        cap, basis = caps.get(name, (None, None))
-        if cap is None:
-            continue
-        if basis == "music":
-            r.check(length >= 30.0, f"{name}: {length:.2f} s, the tune must last at least 30 s")
-        else:
-            r.check(length <= cap, f"{name}: {length:.3f} s is longer than its {cap:.2f} s cap")
-        if basis == "loop":
-            # Played over and over: the step from the last sample back to the first must look
-            # like any other step (a missing cross-fade makes it as large as the signal itself).
-            x = decode(path)
-            join, typical = seam(x)
-            r.check(join <= 2 * typical, f"{name}: loops with a jump of {join} from its end to its "
-                    f"start; 99% of its steps are at most {typical}")
+    # Every spoken line in every language, under the English line's cap.
+    todo = [(name, name) for name in sounds]
+    todo += [(f"voices/{code}/{name}", name) for name in spoken_lines(root) for code in VOICE_CODES]
+    with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 4) as pool:
+        results = pool.map(lambda t: (t[0], sound_problems(os.path.join(tree, t[0]), t[0],
+                                                           *caps.get(t[1], (None, None)))), todo)
+        for name, problems in results:
+            r.check(not problems, "; ".join(problems))
 
 
 # --- plists --------------------------------------------------------------------------------------
@@ -257,7 +282,9 @@ def check_plists(tree, root, r):
                 continue
             if not r.check(isinstance(d, dict), f"{name}: top level is not a dictionary"):
                 continue
-            if name != "MultiLanguage.plist":
+            if name == "Captions.plist":
+                check_captions(d, root, r)
+            elif name != "MultiLanguage.plist":
                 check_particle(name, d, r, tmp)
 
 
@@ -298,6 +325,24 @@ def check_texts(tree, root, r):
         if len(values) >= 11:
             latin = [values[i] for i in (1, 2, 3, 7, 10)]
             r.check(len(set(latin)) == len(latin), f"[{key}] repeats a text across languages")
+
+
+def check_captions(table, root, r):
+    """Every line of voices.tsv: its words in each language's script and its length, 11 of each."""
+    for name in spoken_lines(root):
+        if "sentence" in name:
+            continue  # the boards show those texts
+        entry = table.get(name)
+        if not r.check(isinstance(entry, dict), f"Captions.plist: no entry for {name}"):
+            continue
+        texts, seconds = entry.get("text", []), entry.get("seconds", [])
+        if not r.check(len(texts) == 11 and len(seconds) == 11,
+                       f"Captions.plist: {name} has {len(texts)} texts and {len(seconds)} lengths, needs 11"):
+            continue
+        for i, text in enumerate(texts):
+            r.check(main_script(text, SCRIPTS[i]) >= 0.6,
+                    f"Captions.plist: {name} [{i}] is not written in the script of language {i}: {text[:40]!r}")
+            r.check(0 < seconds[i] <= limits(root)[name][0], f"Captions.plist: {name} [{i}] lasts {seconds[i]}")
 
 
 # --- fonts ---------------------------------------------------------------------------------------

@@ -147,22 +147,72 @@ class Tune(unittest.TestCase):
 
 class Plan(unittest.TestCase):
     def test_every_capped_sound_has_exactly_one_recipe(self):
-        jobs, problems = audio_build.plan()
+        jobs, _, problems = audio_build.plan()
         self.assertEqual(problems, [])
         names = [j.name for j in jobs]
         self.assertEqual(len(names), len(set(names)))
         caps = audio_build.read_tsv("limits.tsv", 4)
-        self.assertEqual(set(names), set(caps))
+        english = [n for n in names if not n.startswith(audio_build.VOICE_DIR + "/")]
+        self.assertEqual(set(english), set(caps))
         sentences = [j for j in jobs if j.name.startswith(("first sentence", "last sentence"))]
         self.assertEqual(len(sentences), 20)
         self.assertTrue(all(j.kind == "voice" for j in sentences))
 
-    def test_instruction_voice_says_the_english_instruction(self):
-        jobs, _ = audio_build.plan()
+    def test_every_spoken_line_is_made_in_every_language_with_its_voice_and_cap(self):
+        jobs, captions, _ = audio_build.plan()
+        by_name = {j.name: j for j in jobs}
+        spoken = [j for j in jobs if j.kind == "voice" and "/" not in j.name]
+        self.assertEqual(len(spoken), 98)
+        for line in spoken:
+            for code, voice in audio_build.VOICES.items():
+                with self.subTest(line=line.name, code=code):
+                    job = by_name.get(audio_build.translated(line.name, code))
+                    self.assertIsNotNone(job)
+                    self.assertEqual(job.voice, voice)
+                    self.assertEqual((job.limit, job.basis), (line.limit, line.basis))
+                    self.assertNotEqual(job.recipe, line.recipe, "a translation, not the English words")
+        self.assertEqual(set(captions), {n for n in audio_build.read_tsv("voices.tsv", 2)})
+
+    def test_the_instruction_voice_says_the_board_text_unless_a_reading_is_given(self):
+        jobs, _, _ = audio_build.plan()
         t = table.parse(os.path.join(ROOT, "assets", "texts", "MultiLanguage.txt"))
         by_name = {j.name: j for j in jobs}
         self.assertEqual(by_name["first sentence8.ogg"].recipe, t["first8"]["en"])
         self.assertEqual(by_name["last sentence3.mp3"].recipe, t["last3"]["en"])
+        self.assertEqual(by_name["voices/hi/first sentence8.ogg"].recipe, t["first8"]["hi"])
+        self.assertEqual(by_name["voices/ar/last sentence3.mp3"].recipe, t["last3"]["ar"])
+        # espeak-ng reads no kanji: the Japanese voice speaks a kana reading of the board.
+        ja = by_name["voices/ja/first sentence8.ogg"].recipe
+        self.assertNotEqual(ja, t["first8"]["ja"])
+        self.assertFalse(any("\u4e00" <= ch <= "\u9fff" for ch in ja), ja)
+
+    def test_japanese_lines_are_kana_only(self):
+        jobs, _, _ = audio_build.plan()
+        for job in jobs:
+            if job.name.startswith("voices/ja/"):
+                kanji = [ch for ch in job.recipe if "\u4e00" <= ch <= "\u9fff"]
+                self.assertEqual(kanji, [], job.name)
+
+    def test_a_missing_translation_falls_back_to_the_english_caption_and_length(self):
+        text = audio_build.render_captions({"x.ogg": {"en": "Hello", "hi": "नमस्ते"}},
+                                           {"x.ogg": 1.25, "voices/hi/x.ogg": 1.5})
+        import plistlib
+        entry = plistlib.loads(text.encode("utf-8"))["x.ogg"]
+        self.assertEqual(len(entry["text"]), 11)
+        self.assertEqual(entry["text"][9], "नमस्ते")
+        self.assertEqual(entry["text"][8], "Hello")
+        self.assertEqual(entry["seconds"][9], 1.5)
+        self.assertEqual(entry["seconds"][10], 1.25)
+        self.assertEqual(entry["seconds"][0], 1.25)
+
+    def test_a_translation_of_no_spoken_line_is_refused(self):
+        with tempfile.TemporaryDirectory() as work:
+            bad = os.path.join(work, "translations.txt")
+            with open(bad, "w", encoding="utf-8") as f:
+                f.write("[drag.ogg]\nfr: Glisse !\n\n[no such line.ogg]\nde: Nichts.\n")
+            _, _, problems = audio_build.plan(bad)
+        self.assertTrue(any("[drag.ogg]" in p for p in problems), problems)
+        self.assertTrue(any("[no such line.ogg]" in p for p in problems), problems)
 
     def test_a_line_too_long_for_its_action_is_made_to_fit(self):
         with tempfile.TemporaryDirectory() as work:

@@ -75,11 +75,11 @@ TEST_F(ServicesAudioFront, EveryCallIsTracedInOrder) {
 
     const std::string ids = std::to_string(id);
     const std::vector<std::string> expected = {
-        R"("ev":"music","file":"long one.wav","loop":true})",
+        R"("ev":"music","file":"long one.wav","loop":true,"lang":"en"})",
         R"("ev":"music_volume","v":0.3})",
         R"("ev":"music_pause"})",
         R"("ev":"music_resume"})",
-        R"("ev":"sfx","file":"short.wav","id":)" + ids + R"(,"loop":false})",
+        R"("ev":"sfx","file":"short.wav","id":)" + ids + R"(,"loop":false,"lang":"en"})",
         R"("ev":"sfx_stop","id":)" + ids + "}",
         R"("ev":"sfx_pause_all"})",
         R"("ev":"sfx_resume_all"})",
@@ -94,6 +94,47 @@ TEST_F(ServicesAudioFront, EveryCallIsTracedInOrder) {
         EXPECT_EQ(rec.lines()[i], R"({"t":2.000,"f":120,)" + expected[i]);
     EXPECT_EQ(a.getEffectsVolume(), 0.0f);
     EXPECT_FLOAT_EQ(a.getBackgroundMusicVolume(), 0.3f);
+}
+
+// A name plays from voices/<code>/ when the current language has that file, else as named; the
+// trace says which. The lookups are kept per name and language, and dropped when the search
+// paths change.
+TEST_F(ServicesAudioFront, ANamePlaysFromItsLanguagesFolderElseAsNamed) {
+    std::filesystem::create_directories(dir / "voices/fr");
+    svctest::writeWav(dir / "voices/fr/short.wav", 0.05);
+    static const char* code = nullptr;
+    engine::AudioEngine::setLanguageSource([] { return code; });
+    struct Case { const char* code; const char* file; const char* lang; const char* from; };
+    const Case cases[] = {
+        {"fr", "short.wav", "fr", "voices/fr/short.wav"},
+        {"de", "short.wav", "en", "short.wav"},      // no German file
+        {"en", "short.wav", "en", "short.wav"},
+        {"", "short.wav", "en", "short.wav"},
+        {nullptr, "short.wav", "en", "short.wav"},
+        {"fr", "long one.wav", "en", "long one.wav"},  // no French file of this one
+        {"fr", "short.wav", "fr", "voices/fr/short.wav"},
+    };
+    auto& a = Audio::instance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.code ? c.code : "(none)") + " " + c.file);
+        code = c.code;
+        engine::ScopedTraceRecorder rec;
+        a.playEffect(c.file);
+        a.playBackgroundMusic(c.file, false);
+        ASSERT_EQ(rec.events().size(), 2u);
+        EXPECT_EQ(rec.events()[0].str("lang"), c.lang);
+        EXPECT_EQ(rec.events()[0].str("file"), c.file);
+        EXPECT_EQ(rec.events()[1].str("lang"), c.lang);
+        EXPECT_EQ(engine::AudioEngine::resolveSound(c.file).path, dir / c.from);
+    }
+    // Another asset root without the French folder: the kept lookups do not outlive it.
+    code = "fr";
+    svctest::ScratchDir other;
+    svctest::writeWav(other / "short.wav", 0.05);
+    engine::FileUtils::instance().setSearchPaths({other.path()});
+    EXPECT_EQ(engine::AudioEngine::resolveSound("short.wav").path, other / "short.wav");
+    EXPECT_EQ(engine::AudioEngine::resolveSound("short.wav").language, "en");
+    engine::AudioEngine::setLanguageSource(nullptr);
 }
 
 TEST_F(ServicesAudioFront, EffectIdsAreNeverReused) {

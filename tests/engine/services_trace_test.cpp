@@ -25,18 +25,18 @@ struct LineCase {
 TEST(ServicesTrace, EachEventHasTheDriverFormat) {
     const LineCase cases[] = {
         {"scene", [](Trace& t) { t.scene("HelloWorld"); }, R"({"t":1.500,"f":90,"ev":"scene","name":"HelloWorld"})"},
-        {"sfx", [](Trace& t) { t.sfx("drag.ogg", 7, false); },
-         R"({"t":1.500,"f":90,"ev":"sfx","file":"drag.ogg","id":7,"loop":false})"},
-        {"sfx loop", [](Trace& t) { t.sfx("MAIN SCREEN.ogg", 4294967295u, true); },
-         R"({"t":1.500,"f":90,"ev":"sfx","file":"MAIN SCREEN.ogg","id":4294967295,"loop":true})"},
+        {"sfx", [](Trace& t) { t.sfx("drag.ogg", 7, false, "en"); },
+         R"({"t":1.500,"f":90,"ev":"sfx","file":"drag.ogg","id":7,"loop":false,"lang":"en"})"},
+        {"sfx loop", [](Trace& t) { t.sfx("take a balloon.ogg", 4294967295u, true, "hi"); },
+         R"({"t":1.500,"f":90,"ev":"sfx","file":"take a balloon.ogg","id":4294967295,"loop":true,"lang":"hi"})"},
         {"sfx_stop", [](Trace& t) { t.sfxStop(12); }, R"({"t":1.500,"f":90,"ev":"sfx_stop","id":12})"},
         {"sfx_stop_all", [](Trace& t) { t.sfxStopAll(); }, R"({"t":1.500,"f":90,"ev":"sfx_stop_all"})"},
         {"sfx_pause_all", [](Trace& t) { t.sfxPauseAll(); }, R"({"t":1.500,"f":90,"ev":"sfx_pause_all"})"},
         {"sfx_resume_all", [](Trace& t) { t.sfxResumeAll(); }, R"({"t":1.500,"f":90,"ev":"sfx_resume_all"})"},
         {"sfx_volume", [](Trace& t) { t.sfxVolume(0.3f); }, R"({"t":1.500,"f":90,"ev":"sfx_volume","v":0.3})"},
         {"music_volume", [](Trace& t) { t.musicVolume(0.0f); }, R"({"t":1.500,"f":90,"ev":"music_volume","v":0})"},
-        {"music", [](Trace& t) { t.music("MAIN SCREEN.ogg", true); },
-         R"({"t":1.500,"f":90,"ev":"music","file":"MAIN SCREEN.ogg","loop":true})"},
+        {"music", [](Trace& t) { t.music("first sentence2.ogg", true, "ar"); },
+         R"({"t":1.500,"f":90,"ev":"music","file":"first sentence2.ogg","loop":true,"lang":"ar"})"},
         {"music_stop", [](Trace& t) { t.musicStop(); }, R"({"t":1.500,"f":90,"ev":"music_stop"})"},
         {"music_pause", [](Trace& t) { t.musicPause(); }, R"({"t":1.500,"f":90,"ev":"music_pause"})"},
         {"music_resume", [](Trace& t) { t.musicResume(); }, R"({"t":1.500,"f":90,"ev":"music_resume"})"},
@@ -175,7 +175,7 @@ TEST(ServicesTrace, EventsKeepTheirOrderAndParsedFields) {
     engine::ScopedTraceRecorder rec;
     Trace& t = Trace::instance();
     t.setClock(2.0, 120);
-    t.sfx("a.ogg", 3, true);
+    t.sfx("a.ogg", 3, true, "en");
     t.setClock(2.5, 150);
     t.host("setScreenName", std::nullopt);
     t.particle("burst.plist", 10.5f, -4);

@@ -5,6 +5,8 @@
 #include "Classes/shell/DesignCanvas.h"
 #include "Classes/screens/LevelScreen.h"
 #include "Classes/helpers/MenuTouchDown.h"
+#include "Classes/lab/CaptionStrip.h"
+#include "Classes/lab/ExperimentLayer.h"
 #include "Classes/lab/Playareasetup.h"
 #include "Classes/lab/SettingPanel.h"
 #include "Classes/shell/demoClass.h"
@@ -57,7 +59,7 @@ public:
 };
 
 // Design points of the panel's parts (the gear is given in window points on a 1024 x 768 window).
-constexpr engine::Vec2 kGear{950, 710}, kClose{690, 530}, kHome{400, 370}, kSound{620, 370};
+constexpr engine::Vec2 kGear{950, 710}, kClose{690, 530}, kHome{372, 370}, kSound{512, 370}, kCaptions{652, 370};
 constexpr engine::Vec2 kBoardEmpty{512, 260}, kCentreBulb{515, 699};
 
 class Settings : public BenchFixture {
@@ -131,8 +133,24 @@ TEST_F(Settings, BuildsClosed) {
         expectAt(panel_->popup(), DesignCanvas::point(1500, -2000));
         EXPECT_FALSE(panel_->homeButton()->isEnabled());
         EXPECT_FALSE(panel_->soundButton()->isEnabled());
+        EXPECT_FALSE(panel_->captionsButton()->isEnabled());
         EXPECT_EQ(panel_->homeButton()->getTag(), 1001);
         EXPECT_EQ(panel_->soundButton()->getTag(), 1002);
+        EXPECT_EQ(panel_->captionsButton()->getTag(), 1003);
+        // One row of three round buttons of the same size, evenly spaced on the board.
+        const engine::MenuItemImage* row[] = {panel_->homeButton(), panel_->soundButton(), panel_->captionsButton()};
+        const engine::Vec2 spots[] = {kHome, kSound, kCaptions};
+        for (int i = 0; i < 3; ++i) {
+            expectAt(row[i], DesignCanvas::point(spots[i]));
+            EXPECT_FLOAT_EQ(row[i]->getScaleX(), u);
+            EXPECT_FLOAT_EQ(row[i]->getContentSize().width, row[0]->getContentSize().width);
+        }
+        const engine::Rect board = ExperimentLayer::worldBox(panel_->board());
+        const engine::Rect first = ExperimentLayer::worldBox(row[0]), last = ExperimentLayer::worldBox(row[2]);
+        EXPECT_GT(first.minX(), board.minX());
+        EXPECT_LT(last.maxX(), board.maxX());
+        EXPECT_LT(ExperimentLayer::worldBox(row[0]).maxX(), ExperimentLayer::worldBox(row[1]).minX());
+        EXPECT_LT(ExperimentLayer::worldBox(row[1]).maxX(), ExperimentLayer::worldBox(row[2]).minX());
         EXPECT_EQ(panel_->soundButton()->normalImageName(), c.soundImage);
         EXPECT_EQ(panel_->soundButton()->selectedImageName(), c.soundImage);
         EXPECT_FALSE(isPopupSettingPanel);
@@ -341,6 +359,30 @@ TEST_F(Settings, SoundButtonTogglesTheMusic) {
     EXPECT_EQ(panel_->soundButton()->normalImageName(), "Setting_sound-on.png");
     EXPECT_EQ(panel_->soundButton()->selectedImageName(), "Setting_sound-on.png");
     EXPECT_TRUE(isPopupSettingPanel);  // neither button closes the popup
+}
+
+// Captions: the third button switches the stored choice (on as never chosen) and shows it; it
+// squeezes and clicks like the others, leaves the music alone and keeps the popup open.
+TEST_F(Settings, CaptionsButtonSwitchesTheStoredChoice) {
+    build();
+    EXPECT_EQ(panel_->captionsButton()->normalImageName(), "Setting_captions-on.png");
+    open();
+    trace_.clear();
+    tapAt(kCaptions);
+    EXPECT_FALSE(CaptionStrip::captionsOn());
+    EXPECT_EQ(audioEvents(), (std::vector<std::string>{"sfx other button.ogg"}));
+    EXPECT_EQ(panel_->captionsButton()->normalImageName(), "Setting_captions-off.png");
+    EXPECT_EQ(panel_->captionsButton()->disabledImageName(), "Setting_captions-off.png");
+    frames(6);
+    EXPECT_NEAR(panel_->captionsButton()->getScaleX(), 1.1f * DesignCanvas::sx(), 0.04f);
+    EXPECT_EQ(sound_flag, 1);
+    EXPECT_TRUE(isPopupSettingPanel);
+    engine::UserDefaults::getInstance().reload();  // a second launch
+    EXPECT_FALSE(CaptionStrip::captionsOn());
+    frames(30);
+    tapAt(kCaptions);
+    EXPECT_TRUE(CaptionStrip::captionsOn());
+    EXPECT_EQ(panel_->captionsButton()->normalImageName(), "Setting_captions-on.png");
 }
 
 // A hidden gear cannot be tapped (while a tool is carried); shown again it opens the popup.
