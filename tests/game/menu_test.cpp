@@ -119,13 +119,14 @@ TEST_F(MainMenu, BuildTellsTheHostAndStartsTheMusicBySoundSetting) {
 // The language is settled at every build: the device's unless the child chose one; the title
 // follows the index, English for anything outside 0-9.
 TEST_F(MainMenu, LanguageIsSettledAtEveryBuild) {
-    struct Case { const char* device; bool chosen; int stored; int index; const char* title; };
+    // `followed`: the stored choice decides (the log line says "true").
+    struct Case { const char* device; bool chosen; int stored; int index; const char* title; bool followed; };
     const Case cases[] = {
-        {"de", false, 0, 2, "title_German.png"},   {"fr", true, 6, 6, "title_Japanese.png"},
-        {"hi", false, 0, 9, "title_Hindi.png"},    {"pt", false, 0, 10, "mainscreen_title.png"},
-        {"ar", true, 0, 0, "title_Chinise.png"},   {"zh", false, 0, 0, "title_Chinise.png"},
-        {"en", true, 42, 42, "mainscreen_title.png"},  // used as stored, shown in English
-        {"ko", false, 3, 5, "title_Korian.png"},   // a stored index without the flag is ignored
+        {"de", false, 0, 2, "title_German.png", false},  {"fr", true, 6, 6, "title_Japanese.png", true},
+        {"hi", false, 0, 9, "title_Hindi.png", false},   {"pt", false, 0, 10, "mainscreen_title.png", false},
+        {"ar", true, 0, 0, "title_Chinise.png", true},   {"zh", false, 0, 0, "title_Chinise.png", false},
+        {"ja", true, 42, 6, "title_Japanese.png", false},  // no language: as if none was chosen
+        {"ko", false, 3, 5, "title_Korian.png", false},  // a stored index without the flag is ignored
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.device) + (c.chosen ? " chosen " : " ") + std::to_string(c.stored));
@@ -145,7 +146,7 @@ TEST_F(MainMenu, LanguageIsSettledAtEveryBuild) {
         auto calls = hostMethods(host_);
         EXPECT_EQ(std::count(calls.begin(), calls.end(), told), 2);
         char line[64];
-        std::snprintf(line, sizeof line, "LanguageID IsLocalAppLanguage %s %d", c.chosen ? "true" : "false", c.index);
+        std::snprintf(line, sizeof line, "LanguageID IsLocalAppLanguage %s %d", c.followed ? "true" : "false", c.index);
         bool logged = false;
         for (const auto& e : trace_.ofType("log")) logged |= e.str("text") == line;
         EXPECT_TRUE(logged) << line;
