@@ -47,6 +47,10 @@ protected:
     static unsigned nextEffectId();
     // Full path of a sound asset, or empty after logging (once per name) that it is missing.
     static std::string resolveSound(const std::string& file);
+    // Logs why a found sound (`what`: "sound" or "music") cannot be used: the file cannot be
+    // read, with the system's reason, or else the decoder's `decodeError`.
+    static void reportUnusable(const char* what, const std::string& file, const std::string& path,
+                               const std::string& decodeError);
 };
 
 }  // namespace engine

@@ -465,9 +465,10 @@ PlistValue readFile(const std::string& name) {
         std::lock_guard lock(mutex);
         if (reported.insert(name).second) log("property list %s: %s", name.c_str(), why.c_str());
     };
-    auto bytes = FileUtils::instance().getData(name);
+    std::string unread;
+    auto bytes = FileUtils::instance().getData(name, &unread);
     if (!bytes) {
-        reportOnce("file not found");
+        reportOnce(unread);
         return {};
     }
     std::string error;
