@@ -6,7 +6,6 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,6 +22,7 @@
 #include "engine/storage/UserDefaults.h"
 #include "engine/trace/Log.h"
 #include "tests/fuzz/FuzzCheck.h"
+#include "tests/fuzz/FuzzStoreFile.h"
 #include "tests/fuzz/FuzzTempDir.h"
 
 using engine::PlistValue;
@@ -60,17 +60,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    namespace fs = std::filesystem;
-    const std::string dir = fuzzTempDir("menu") + "/config";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    const std::string file = dir + "/" + UserDefaults::kFileName;
-    if (std::FILE* f = std::fopen(file.c_str(), "wb")) {
-        FUZZ_CHECK(size == 0 || std::fwrite(data, 1, size, f) == size);
-        std::fclose(f);
-    }
+    const std::string file = loadStoreFile("menu", data, size);
     UserDefaults& store = UserDefaults::getInstance();
-    store.setDirectory(dir);
     const PlistValue before = fileContents(file);  // empty when the store set the file aside
 
     // What the menu will find, read through the store before the game starts.

@@ -15,7 +15,7 @@
 #include "engine/storage/UserDefaults.h"
 #include "engine/trace/Log.h"
 #include "tests/fuzz/FuzzCheck.h"
-#include "tests/fuzz/FuzzTempDir.h"
+#include "tests/fuzz/FuzzStoreFile.h"
 
 using engine::PlistValue;
 using engine::UserDefaults;
@@ -55,15 +55,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     namespace fs = std::filesystem;
-    const std::string& dir = fuzzTempDir("store");
-    for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
-    const std::string file = dir + "/" + UserDefaults::kFileName;
-    if (std::FILE* f = std::fopen(file.c_str(), "wb")) {
-        FUZZ_CHECK(size == 0 || std::fwrite(data, 1, size, f) == size);
-        std::fclose(f);
-    }
+    const std::string file = loadStoreFile("store", data, size);
     UserDefaults& store = UserDefaults::getInstance();
-    store.setDirectory(dir);
 
     const PlistValue root = engine::Plist::parse(std::vector<uint8_t>(data, data + size));
     const bool kept = fs::exists(file);

@@ -90,6 +90,21 @@ protected:
         engine::TouchDispatcher::instance().backKeyPressed();
         frames(1);
     }
+    // On the main menu a launch has just shown: its entrances, then the language button and
+    // language n.
+    void chooseOnTheLaunchedMenu(int n) {
+        frames(2 * 60 + 12);
+        tap(kMenuLanguageButton.x, kMenuLanguageButton.y);
+        ASSERT_FALSE(lang.expired());
+        tap(kLandscapeSpots[n].x, kLandscapeSpots[n].y);
+    }
+    // A fresh process state, the store read back from its folder, as the next launch finds them.
+    void nextProcess() {
+        engine::Director::getInstance().reset();
+        engine::TouchDispatcher::instance().reset();
+        resetSharedStateForTests();
+        engine::UserDefaults::getInstance().reload();
+    }
 };
 
 // A landscape window: the board turned on its side, four columns of buttons, close at the top
@@ -284,19 +299,12 @@ TEST_F(Chooser, HindiIsRememberedAfterARestart) {
         frames(60);
         ASSERT_NE(mainMenu(), nullptr);
         EXPECT_EQ(mainMenu()->title()->imageName(), "title_French.png");
-        frames(2 * 60 + 12);
-        tap(kMenuLanguageButton.x, kMenuLanguageButton.y);
-        ASSERT_FALSE(lang.expired());
-        tap(kLandscapeSpots[9].x, kLandscapeSpots[9].y);
+        chooseOnTheLaunchedMenu(9);
         ASSERT_NE(mainMenu(), nullptr);
         EXPECT_EQ(mainMenu()->title()->imageName(), "title_Hindi.png");
     }
 
-    // The second launch: a fresh process state, the store read back from its folder.
-    engine::Director::getInstance().reset();
-    engine::TouchDispatcher::instance().reset();
-    resetSharedStateForTests();
-    engine::UserDefaults::getInstance().reload();
+    nextProcess();  // the second launch
     host_.clear();
     host_.setLanguageCode("de");
     AppDelegate second;
@@ -325,9 +333,7 @@ TEST_F(Chooser, AChoiceTheDiskRefusedIsSavedAtPauseOrShutdown) {
     };
     for (const auto& c : chances) {
         SCOPED_TRACE(c.when);
-        engine::Director::getInstance().reset();
-        engine::TouchDispatcher::instance().reset();
-        resetSharedStateForTests();
+        nextProcess();
         const std::filesystem::path blocker = root_ / "blocker";
         std::filesystem::remove_all(blocker);
         auto& store = engine::UserDefaults::getInstance();
@@ -347,10 +353,7 @@ TEST_F(Chooser, AChoiceTheDiskRefusedIsSavedAtPauseOrShutdown) {
 
         std::filesystem::remove_all(blocker);
         std::ofstream(blocker) << "not a folder";
-        frames(2 * 60 + 12);
-        tap(kMenuLanguageButton.x, kMenuLanguageButton.y);
-        ASSERT_FALSE(lang.expired());
-        tap(kLandscapeSpots[9].x, kLandscapeSpots[9].y);  // Hindi
+        chooseOnTheLaunchedMenu(9);  // Hindi
         ASSERT_NE(mainMenu(), nullptr);
         EXPECT_EQ(mainMenu()->title()->imageName(), "title_Hindi.png") << "the game goes on in the choice";
         EXPECT_EQ(LanguageID, 9);
@@ -362,11 +365,7 @@ TEST_F(Chooser, AChoiceTheDiskRefusedIsSavedAtPauseOrShutdown) {
         EXPECT_FALSE(store.hasPendingWrite());
         ASSERT_TRUE(std::filesystem::exists(file));
 
-        // The next launch.
-        engine::Director::getInstance().reset();
-        engine::TouchDispatcher::instance().reset();
-        resetSharedStateForTests();
-        store.reload();
+        nextProcess();  // the next launch
         AppDelegate second;
         second.applicationDidFinishLaunching();
         EXPECT_EQ(LanguageID, 9);

@@ -1,0 +1,25 @@
+#pragma once
+// The fuzz input as the stored settings file of a fresh config directory, loaded by the store.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "engine/storage/UserDefaults.h"
+#include "tests/fuzz/FuzzCheck.h"
+#include "tests/fuzz/FuzzTempDir.h"
+
+// Returns the file's path (it may be set aside as ".corrupt" by then).
+inline std::string loadStoreFile(const char* target, const uint8_t* data, std::size_t size) {
+    namespace fs = std::filesystem;
+    const std::string dir = fuzzTempDir(target) + "/config";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string file = dir + "/" + engine::UserDefaults::kFileName;
+    if (std::FILE* f = std::fopen(file.c_str(), "wb")) {
+        FUZZ_CHECK(size == 0 || std::fwrite(data, 1, size, f) == size);
+        std::fclose(f);
+    }
+    engine::UserDefaults::getInstance().setDirectory(dir);
+    return file;
+}
