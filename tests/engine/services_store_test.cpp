@@ -714,6 +714,18 @@ void ServicesStore::expectRetriedUntilItSucceeds(const DiskFault& f) {
     EXPECT_EQ(store().getIntegerForKey("MyMultiLanguageID"), 3);
 }
 
+// Writes past 64 bytes fail as on a full disk (EFBIG instead of ENOSPC), for root too.
+void limitFileSize(const std::string&) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = {64, RLIM_INFINITY};
+    ::setrlimit(RLIMIT_FSIZE, &small);
+}
+
+void unlimitFileSize(const std::string&) {
+    struct rlimit none = {RLIM_INFINITY, RLIM_INFINITY};
+    ::setrlimit(RLIMIT_FSIZE, &none);
+}
+
 // Faults that stop root too (CI runs as root).
 TEST_F(ServicesStore, AFailedFlushStaysPendingAndIsRetriedUntilItSucceeds) {
     const DiskFault faults[] = {
@@ -723,17 +735,9 @@ TEST_F(ServicesStore, AFailedFlushStaysPendingAndIsRetriedUntilItSucceeds) {
              svctest::writeFile(blocker(), std::string("x"));
          },
          [&](const std::string&) { std::filesystem::remove(blocker()); }, "no settings file written yet"},
-        {"no room for the new file (a file size limit, as on a full disk)", true,
-         [](const std::string&) {
-             ::signal(SIGXFSZ, SIG_IGN);
-             struct rlimit small = {64, RLIM_INFINITY};
-             ::setrlimit(RLIMIT_FSIZE, &small);
-         },
-         [](const std::string&) {
-             struct rlimit none = {RLIM_INFINITY, RLIM_INFINITY};
-             ::setrlimit(RLIMIT_FSIZE, &none);
-         },
+        {"no room for the new file (a file size limit, as on a full disk)", true, limitFileSize, unlimitFileSize,
          "the file keeps the values of its last successful write"},
+        {"no room at the first launch", false, limitFileSize, unlimitFileSize, "no settings file written yet"},
     };
     for (const DiskFault& f : faults) expectRetriedUntilItSucceeds(f);
 }
