@@ -3,8 +3,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 
+#include "engine/storage/Plist.h"
 #include "engine/storage/UserDefaults.h"
 #include "tests/fuzz/FuzzCheck.h"
 #include "tests/fuzz/FuzzTempDir.h"
@@ -22,4 +25,23 @@ inline std::string loadStoreFile(const char* target, const uint8_t* data, std::s
     }
     engine::UserDefaults::getInstance().setDirectory(dir);
     return file;
+}
+
+// `v` as the store's file can hold it: XML has no NUL character, so a string ends at its first.
+inline engine::PlistValue asStorable(const engine::PlistValue& v) {
+    using engine::PlistValue;
+    switch (v.type()) {
+        case PlistValue::Type::String: return PlistValue::makeString(v.asString().c_str());
+        case PlistValue::Type::Array: {
+            std::vector<PlistValue> items;
+            for (const PlistValue& item : v.items()) items.push_back(asStorable(item));
+            return PlistValue::makeArray(std::move(items));
+        }
+        case PlistValue::Type::Dict: {
+            std::map<std::string, PlistValue> entries;
+            for (const auto& [key, item] : v.entries()) entries.emplace(key, asStorable(item));
+            return PlistValue::makeDict(std::move(entries));
+        }
+        default: return v;
+    }
 }

@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     written.insert({StoredKey::Scale_Ratio, StoredKey::Ad_Gravity_Bottom});
     if (!counted.empty()) written.insert(StoredKey::RemainingMinigameToPlay);
     for (const auto& [key, v] : before.entries())
-        if (!written.count(key)) FUZZ_CHECK(after[key].sameAs(v));
+        if (!written.count(key)) FUZZ_CHECK(after[key].sameAs(asStorable(v)));
     for (const std::string& key : counted) FUZZ_CHECK(after[key].asInteger() == 2);
     if (!counted.empty()) FUZZ_CHECK(after[StoredKey::RemainingMinigameToPlay].asInteger() == expected);
     return 0;

@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const auto written = engine::FileUtils::readPath(file);
     FUZZ_CHECK(written);
     const PlistValue again = engine::Plist::parse(*written);
-    for (const auto& [key, v] : root.entries()) FUZZ_CHECK(again[key].sameAs(v));
+    for (const auto& [key, v] : root.entries()) FUZZ_CHECK(again[key].sameAs(asStorable(v)));
     expectValues(store, root);
     return 0;
 }
