@@ -68,9 +68,15 @@ plist_t toPlistNode(const PlistValue& v) {
             return plist_new_data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         }
         case PlistValue::Type::Date: {
-            const double t = std::clamp(v.asReal(), double(INT32_MIN), double(INT32_MAX));
-            const double sec = std::floor(t);
-            return plist_new_date(int32_t(sec), int32_t(std::min((t - sec) * 1e6, 999999.0)));
+            // The reader made the value of whole seconds and microseconds: the same two again.
+            const double t = std::clamp(v.asReal(), double(INT32_MIN), double(INT32_MAX) - 1);
+            double sec = std::floor(t);
+            long usec = std::lround((t - sec) * 1e6);
+            if (usec >= 1000000) {
+                sec += 1;
+                usec -= 1000000;
+            }
+            return plist_new_date(int32_t(sec), int32_t(usec));
         }
         case PlistValue::Type::None: break;
     }
