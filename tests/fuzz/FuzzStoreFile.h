@@ -30,13 +30,13 @@ inline std::string loadStoreFile(const char* target, const uint8_t* data, std::s
 }
 
 // `v` as the store's file can hold it: XML has no NUL character, so a string ends at its first;
-// libplist holds dates in 32-bit seconds and writes them in XML to the second.
+// libplist holds dates in 32-bit seconds and writes them in XML to the second (toward zero).
 inline engine::PlistValue asStorable(const engine::PlistValue& v) {
     using engine::PlistValue;
     switch (v.type()) {
         case PlistValue::Type::String: return PlistValue::makeString(v.asString().c_str());
         case PlistValue::Type::Date:
-            return PlistValue::makeDate(std::floor(std::clamp(v.asReal(), double(INT32_MIN), double(INT32_MAX) - 1)));
+            return PlistValue::makeDate(std::trunc(std::clamp(v.asReal(), double(INT32_MIN), double(INT32_MAX) - 1)));
         case PlistValue::Type::Array: {
             std::vector<PlistValue> items;
             for (const PlistValue& item : v.items()) items.push_back(asStorable(item));
