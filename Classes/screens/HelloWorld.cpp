@@ -1,5 +1,7 @@
 #include "Classes/screens/HelloWorld.h"
 
+#include <climits>
+
 #include <cstdio>
 #include <iterator>
 #include <utility>
@@ -178,13 +180,12 @@ void HelloWorld::addSky() {
 }
 
 void HelloWorld::settleLanguage() {
-    auto& store = engine::UserDefaults::getInstance();
-    if (!storedLanguageChosen()) {
+    if (std::optional<int> chosen = storedLanguageChoice()) {
+        LanguageID = *chosen;
+        engine::log("LanguageID IsLocalAppLanguage true %d", LanguageID);
+    } else {
         LanguageID = languageIndexForDeviceId(getCurrentLanguageID());
         engine::log("LanguageID IsLocalAppLanguage false %d", LanguageID);
-    } else {
-        LanguageID = store.getIntegerForKey(StoredKey::MyMultiLanguageID);
-        engine::log("LanguageID IsLocalAppLanguage true %d", LanguageID);
     }
     demoClass::My_LanguageCodeIs(LanguageID);
     title_ = engine::Sprite::create(titleImageFor(LanguageID));
@@ -357,13 +358,14 @@ void HelloWorld::Button_Animation(float) {
     }
 }
 
-// The host marks a mini-game played with 1; each is counted once, then kept at 2.
+// The host marks a mini-game played with 1; each is counted once, then kept at 2. The counter
+// has no lower bound but int's: a stored counter can be anything.
 void HelloWorld::GetCoins(float) {
     auto& store = engine::UserDefaults::getInstance();
     for (const std::string& key : miniGameKeys_) {
         if (store.getIntegerForKey(key) != 1) continue;
         store.setIntegerForKey(key, 2);
-        --RemainingMinigameToPlay;
+        if (RemainingMinigameToPlay > INT_MIN) --RemainingMinigameToPlay;
         store.setIntegerForKey(StoredKey::RemainingMinigameToPlay, RemainingMinigameToPlay);
         store.flush();
     }

@@ -46,8 +46,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     // The design resolution is the window itself: one design unit is one window pixel, and
     // layout goes through the 1024 x 768 canvas (DesignCanvas.h).
 
-    if (storedLanguageChosen()) {
-        LanguageID = store.getIntegerForKey(StoredKey::MyMultiLanguageID);
+    if (std::optional<int> chosen = storedLanguageChoice()) {
+        LanguageID = *chosen;
         demoClass::My_LanguageCodeIs(LanguageID);
         demoClass::My_LanguageCodeIs(LanguageID);
     } else {
@@ -67,9 +67,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
         // As the instruction popup leaves a level: the language settled as the front screens
         // settle it, the level chosen, the conclusion mode set, play time from zero, the menu
         // music back; then the experiment is built in that state.
-        LanguageID = storedLanguageChosen()
-                         ? store.getIntegerForKey(StoredKey::MyMultiLanguageID)
-                         : languageIndexForDeviceId(getCurrentLanguageID());
+        LanguageID = storedLanguageChoice().value_or(languageIndexForDeviceId(getCurrentLanguageID()));
         Running_View = firstLevel_;
         isOpenConlusion = true;
         ViewTime = 0;
@@ -86,6 +84,8 @@ void AppDelegate::applicationDidEnterBackground() {
     engine::Director::getInstance().stopAnimation();
     engine::Audio::instance().pauseBackgroundMusic();
     engine::Audio::instance().pauseAllEffects();
+    // The app may be killed in the background: a write that failed earlier gets its chance now.
+    engine::UserDefaults::getInstance().flushPending();
 }
 
 void AppDelegate::applicationWillEnterForeground() {

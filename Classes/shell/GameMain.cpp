@@ -39,6 +39,8 @@ void willEnterForeground() {
     if (g_delegate) g_delegate->applicationWillEnterForeground();
 }
 
+void shuttingDown() { engine::UserDefaults::getInstance().flushPending(); }
+
 void isAdColonyAdAvailable() {
     engine::HostBridge::messageBox("AdColony ad Available", "AdColony ad Available");
     auto& store = engine::UserDefaults::getInstance();

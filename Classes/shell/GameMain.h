@@ -17,6 +17,8 @@ void surfaceCreatedAtLevel(int width, int height, int level);
 bool launched();
 void enteredBackground();
 void willEnterForeground();
+// The host ends the run: stored settings a failed write left unsaved get one more try.
+void shuttingDown();
 // The host's notifications ("isAdColonyAdAvailable", "AdColonyVideoShown").
 void isAdColonyAdAvailable();
 void AdColonyVideoShown();

@@ -34,7 +34,10 @@ void resetSharedStateForTests() {
     ScalePixels = 100.0f;
 }
 
-bool storedLanguageChosen() {
+std::optional<int> storedLanguageChoice() {
     auto& store = engine::UserDefaults::getInstance();
-    return store.getBoolForKey(StoredKey::IsLocalAppLanguage) && store.hasKey(StoredKey::MyMultiLanguageID);
+    if (!store.getBoolForKey(StoredKey::IsLocalAppLanguage)) return std::nullopt;
+    std::optional<int> index = store.findInteger(StoredKey::MyMultiLanguageID);
+    if (!index || *index < 0 || *index > 10) return std::nullopt;
+    return index;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The process-wide game state: what one scene tells the next. Scenes pass nothing else to each
 // other. None of it is saved; the stored settings below are the only memory across launches.
+#include <optional>
+
 #include "engine/core/Ref.h"
 #include "engine/nodes/Layer.h"
 
@@ -35,10 +37,12 @@ constexpr const char* isAdColonyAdAvailable = "isAdColonyAdAvailable";  // bool:
 constexpr const char* CaptionsOn = "CaptionsOn";  // bool: captions of spoken lines shown (absent: on)
 }  // namespace StoredKey
 
-// Whether the stored settings hold a language the child chose. The chooser stores the flag and
-// the index with a flush after each, so a process killed between the two leaves the flag
-// without an index: that choice never completed, and the language still follows the device.
-bool storedLanguageChosen();
+// The language index the child chose, as stored; empty when there is none to follow, and the
+// device language decides. The chooser stores the flag and the index with a flush after each, so
+// a process killed between the two leaves the flag without an index: that choice never
+// completed. The store is outside input too (the host sees it): an index that is no language
+// 0-10 is no choice either, and stays stored as it is.
+std::optional<int> storedLanguageChoice();
 
 // Puts every variable back to its load-time value. The game never does this (the state lives
 // as long as the library); tests use it to start each case as a fresh load would.

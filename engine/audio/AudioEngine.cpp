@@ -71,4 +71,13 @@ const AudioEngine::ResolvedSound& AudioEngine::resolveSound(const std::string& f
     return slots.back().second;
 }
 
+void AudioEngine::reportUnusable(const char* what, const std::string& file, const std::string& path,
+                                 const std::string& decodeError) {
+    const std::string unreadable = FileUtils::whyUnreadable(path);
+    if (!unreadable.empty())
+        log("%s %s: cannot read %s (%s); playing silence", what, file.c_str(), path.c_str(), unreadable.c_str());
+    else
+        log("%s %s: cannot decode (%s); playing silence", what, file.c_str(), decodeError.c_str());
+}
+
 }  // namespace engine

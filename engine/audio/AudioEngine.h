@@ -71,6 +71,10 @@ public:
 protected:
     // The next effect id, shared by every backend so ids stay unique across backend swaps.
     static unsigned nextEffectId();
+    // Logs why a found sound (`what`: "sound" or "music") cannot be used: the file cannot be
+    // read, with the system's reason, or else the decoder's `decodeError`.
+    static void reportUnusable(const char* what, const std::string& file, const std::string& path,
+                               const std::string& decodeError);
 };
 
 }  // namespace engine

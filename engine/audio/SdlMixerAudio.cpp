@@ -144,7 +144,7 @@ Mix_Chunk* SdlMixerAudio::chunkFor(const std::string& file) {
     Mix_Chunk* chunk = nullptr;
     if (!path.empty()) {
         chunk = Mix_LoadWAV(path.c_str());
-        if (!chunk) log("sound %s: cannot decode (%s); playing silence", file.c_str(), Mix_GetError());
+        if (!chunk) reportUnusable("sound", file, path, Mix_GetError());
     }
     chunks_.emplace(path, Cached{chunk, ++useClock_});
     if (chunk) {
@@ -297,8 +297,7 @@ void SdlMixerAudio::playBackgroundMusic(const std::string& file, bool loop) {
     if (path.empty()) return;
     music_ = Mix_LoadMUS(path.c_str());
     if (!music_) {
-        if (reported_.insert(file).second)
-            log("music %s: cannot decode (%s); playing silence", file.c_str(), Mix_GetError());
+        if (reported_.insert(file).second) reportUnusable("music", file, path, Mix_GetError());
         return;
     }
     Mix_VolumeMusic(mixerVolume(musicVolume_));

@@ -34,8 +34,7 @@ const std::string& SilentAudio::playable(const std::string& file) {
             std::fclose(f);
         }
         it->second = startsLikeSound(head, n);
-        if (!it->second)
-            log("sound %s: cannot decode (%s); playing silence", file.c_str(), n == 0 ? "empty file" : "not a sound format");
+        if (!it->second) reportUnusable("sound", file, path, n == 0 ? "empty file" : "not a sound format");
     }
     return it->second ? path : none;
 }

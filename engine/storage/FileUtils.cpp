@@ -1,9 +1,13 @@
 #include "engine/storage/FileUtils.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <sys/stat.h>
+#include <cstring>
 
 namespace engine {
 
@@ -49,9 +53,12 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
 
 bool FileUtils::isFileExist(const std::string& name) const { return !fullPathForFilename(name).empty(); }
 
-std::optional<std::vector<uint8_t>> FileUtils::readPath(const std::string& path) {
+std::optional<std::vector<uint8_t>> FileUtils::readPath(const std::string& path, std::string* error) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return std::nullopt;
+    if (!f) {
+        if (error) *error = std::strerror(errno);
+        return std::nullopt;
+    }
     std::vector<uint8_t> bytes;
     struct stat st;
     if (::fstat(fileno(f), &st) == 0 && st.st_size > 0) bytes.reserve(std::size_t(st.st_size));
@@ -59,15 +66,37 @@ std::optional<std::vector<uint8_t>> FileUtils::readPath(const std::string& path)
     std::size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
     bool bad = std::ferror(f) != 0;
+    const int readError = errno;
     std::fclose(f);
-    if (bad) return std::nullopt;
+    if (bad) {
+        if (error) *error = std::strerror(readError);
+        return std::nullopt;
+    }
     return bytes;
 }
 
-std::optional<std::vector<uint8_t>> FileUtils::getData(const std::string& name) const {
+std::string FileUtils::whyUnreadable(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::strerror(errno);
+    char byte;
+    ssize_t n;
+    do n = ::read(fd, &byte, 1);
+    while (n < 0 && errno == EINTR);
+    const int readError = errno;
+    ::close(fd);
+    return n < 0 ? std::strerror(readError) : std::string();
+}
+
+std::optional<std::vector<uint8_t>> FileUtils::getData(const std::string& name, std::string* error) const {
     std::string full = fullPathForFilename(name);
-    if (full.empty()) return std::nullopt;
-    return readPath(full);
+    if (full.empty()) {
+        if (error) *error = "file not found";
+        return std::nullopt;
+    }
+    std::string why;
+    auto bytes = readPath(full, &why);
+    if (!bytes && error) *error = "cannot read " + full + " (" + why + ")";
+    return bytes;
 }
 
 std::string FileUtils::writablePath() const {

@@ -25,12 +25,17 @@ public:
     // no search path has it. Names may contain spaces, '@' and other punctuation.
     std::string fullPathForFilename(const std::string& name) const;
     bool isFileExist(const std::string& name) const;
-    // The whole file, or nothing when it cannot be found or read.
-    std::optional<std::vector<uint8_t>> getData(const std::string& name) const;
+    // The whole file, or nothing when it cannot be found or read; then `error`, when given,
+    // says which: "file not found" or "cannot read <path> (<the system's reason>)".
+    std::optional<std::vector<uint8_t>> getData(const std::string& name, std::string* error = nullptr) const;
 
-    // Reads a file at an exact path (no search).
-    static std::optional<std::vector<uint8_t>> readPath(const std::string& path);
+    // Reads a file at an exact path (no search). On failure `error`, when given, is the
+    // system's reason ("Permission denied").
+    static std::optional<std::vector<uint8_t>> readPath(const std::string& path, std::string* error = nullptr);
     static bool isRegularFile(const std::string& path);
+    // Why the file at `path` cannot be read (opened, then its first byte read), in the system's
+    // words; empty when it can. For readers that open files themselves (the audio decoders).
+    static std::string whyUnreadable(const std::string& path);
 
     // The user's writable config directory: $XDG_CONFIG_HOME/balloonlab, else
     // ~/.config/balloonlab, unless overridden. Ends without a slash.

@@ -404,6 +404,30 @@ bool PlistValue::asBool(bool fallback) const {
 
 const std::vector<uint8_t>& PlistValue::asData() const { return type_ == Type::Data ? *data_ : kNoData; }
 
+bool PlistValue::sameAs(const PlistValue& other) const {
+    if (type_ != other.type_) return false;
+    switch (type_) {
+        case Type::Dict:
+            if (size() != other.size()) return false;
+            for (const auto& [key, v] : entries())
+                if (!other.has(key) || !v.sameAs(other[key])) return false;
+            return true;
+        case Type::Array:
+            if (size() != other.size()) return false;
+            for (std::size_t i = 0; i < size(); ++i)
+                if (!at(i).sameAs(other.at(i))) return false;
+            return true;
+        case Type::Real:
+        case Type::Date: return real_ == other.real_ || (std::isnan(real_) && std::isnan(other.real_));
+        case Type::String: return string_ == other.string_;
+        case Type::Integer: return integer_ == other.integer_;
+        case Type::Bool: return bool_ == other.bool_;
+        case Type::Data: return asData() == other.asData();
+        case Type::None: return true;
+    }
+    return false;
+}
+
 // ---- reading ----
 
 namespace Plist {
@@ -441,9 +465,10 @@ PlistValue readFile(const std::string& name) {
         std::lock_guard lock(mutex);
         if (reported.insert(name).second) log("property list %s: %s", name.c_str(), why.c_str());
     };
-    auto bytes = FileUtils::instance().getData(name);
+    std::string unread;
+    auto bytes = FileUtils::instance().getData(name, &unread);
     if (!bytes) {
-        reportOnce("file not found");
+        reportOnce(unread);
         return {};
     }
     std::string error;

@@ -48,6 +48,10 @@ public:
     bool asBool(bool fallback = false) const;
     const std::vector<uint8_t>& asData() const;
 
+    // The same type and value, arrays and dictionaries item by item; NaN is the same as NaN
+    // (a value written out and read back is the same value).
+    bool sameAs(const PlistValue& other) const;
+
 private:
     Type type_ = Type::None;
     std::string string_;

@@ -92,8 +92,9 @@ Texture* TextureCache::addImage(const std::string& name, Decode when) {
     } else if (when == Decode::WhenDrawn) {
         // Only the header now; a body that turns out broken draws the placeholder at this size.
         DecodedImage size;
-        auto bytes = FileUtils::readPath(full);
-        if (!bytes) reportOnce(name, "cannot read " + full);
+        std::string why;
+        auto bytes = FileUtils::readPath(full, &why);
+        if (!bytes) reportOnce(name, "cannot read " + full + " (" + why + ")");
         else if (!claimedImageSize(bytes->data(), bytes->size(), size.width, size.height))
             reportOnce(name, "cannot decode (not a PNG, JPEG, BMP or WebP image with a readable size)");
         else texture = FileTexture::create(name, full, std::move(size));

@@ -100,9 +100,10 @@ bool decodeTextureFile(const std::vector<uint8_t>& file, const std::vector<uint8
 }
 
 bool loadImageFile(const std::string& path, DecodedImage& out, std::string& error) {
-    auto image = FileUtils::readPath(path);
+    std::string why;
+    auto image = FileUtils::readPath(path, &why);
     if (!image) {
-        error = "cannot read " + path;
+        error = "cannot read " + path + " (" + why + ")";
         return false;
     }
     if (auto file = FileUtils::readPath(textureFilePath(path)); file && decodeTextureFile(*file, *image, out))

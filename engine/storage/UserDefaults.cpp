@@ -6,11 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/Plist.h"
@@ -42,6 +44,43 @@ bool syncDirectory(const std::string& dir) {
     bool ok = ::fsync(fd) == 0;
     ::close(fd);
     return ok;
+}
+
+// The libplist node of a value read from the file, for writing it back unchanged.
+plist_t toPlistNode(const PlistValue& v) {
+    switch (v.type()) {
+        case PlistValue::Type::Dict: {
+            plist_t dict = plist_new_dict();
+            for (const auto& [key, item] : v.entries()) plist_dict_set_item(dict, key.c_str(), toPlistNode(item));
+            return dict;
+        }
+        case PlistValue::Type::Array: {
+            plist_t array = plist_new_array();
+            for (const PlistValue& item : v.items()) plist_array_append_item(array, toPlistNode(item));
+            return array;
+        }
+        case PlistValue::Type::String: return plist_new_string(v.asString().c_str());
+        case PlistValue::Type::Integer: return plist_new_uint(uint64_t(v.asInteger()));
+        case PlistValue::Type::Real: return plist_new_real(v.asReal());
+        case PlistValue::Type::Bool: return plist_new_bool(v.asBool());
+        case PlistValue::Type::Data: {
+            const std::vector<uint8_t>& bytes = v.asData();
+            return plist_new_data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        }
+        case PlistValue::Type::Date: {
+            // The reader made the value of whole seconds and microseconds: the same two again.
+            const double t = std::clamp(v.asReal(), double(INT32_MIN), double(INT32_MAX) - 1);
+            double sec = std::floor(t);
+            long usec = std::lround((t - sec) * 1e6);
+            if (usec >= 1000000) {
+                sec += 1;
+                usec -= 1000000;
+            }
+            return plist_new_date(int32_t(sec), int32_t(usec));
+        }
+        case PlistValue::Type::None: break;
+    }
+    return plist_new_string("");
 }
 
 // Temporary files left by a flush that never reached its rename.
@@ -108,7 +147,10 @@ void UserDefaults::ensureLoaded() {
 
 void UserDefaults::loadLocked() {
     loaded_ = true;
+    pending_ = false;  // what was not written is dropped with the rest of memory
+    pendingReason_.clear();
     values_.clear();
+    foreign_.clear();
     onDiskKnown_ = false;
     std::string dir = directoryLocked();
     std::string path = dir + "/" + kFileName;
@@ -116,7 +158,8 @@ void UserDefaults::loadLocked() {
 
     // Reads the file into `loaded`; the reason when it is not a store this code wrote.
     std::map<std::string, Value> loaded;
-    auto decode = [&loaded](const std::vector<uint8_t>& bytes) -> std::string {
+    std::map<std::string, PlistValue> foreign;
+    auto decode = [&loaded, &foreign](const std::vector<uint8_t>& bytes) -> std::string {
         std::string error;
         PlistValue root = Plist::parse(bytes, &error);
         if (root.isNone()) return error.empty() ? "unreadable" : error;
@@ -126,12 +169,18 @@ void UserDefaults::loadLocked() {
                 case PlistValue::Type::Bool: loaded.emplace(key, v.asBool()); break;
                 case PlistValue::Type::Integer: {
                     int64_t i = v.asInteger();
-                    if (i < INT32_MIN || i > INT32_MAX) return "integer out of range for \"" + key + "\"";
-                    loaded.emplace(key, int(i));
+                    if (i < INT32_MIN || i > INT32_MAX) foreign.emplace(key, v);
+                    else loaded.emplace(key, int(i));
                     break;
                 }
-                case PlistValue::Type::Real: loaded.emplace(key, float(v.asReal())); break;
-                default: return "unexpected value type for \"" + key + "\"";
+                case PlistValue::Type::Real: {
+                    const double d = v.asReal();
+                    loaded.emplace(key, float(d));
+                    // Read as the nearest float, written back as the file had it.
+                    if (double(float(d)) != d && !std::isnan(d)) foreign.emplace(key, v);
+                    break;
+                }
+                default: foreign.emplace(key, v); break;
             }
         }
         return {};
@@ -150,6 +199,7 @@ void UserDefaults::loadLocked() {
     }
     if (error.empty()) {
         values_ = std::move(loaded);
+        foreign_ = std::move(foreign);
         onDisk_.assign(bytes->begin(), bytes->end());
         onDiskKnown_ = true;
         return;
@@ -179,61 +229,75 @@ void UserDefaults::storeLocked(const std::string& key, const Value& value) {
     if (backend_) return backend_->set(key, value);
     ensureLoaded();
     values_[key] = value;
+    foreign_.erase(key);
 }
 
 bool UserDefaults::hasKey(const std::string& key) {
     std::lock_guard lock(mutex_);
-    return lookupLocked(key).has_value();
+    if (backend_) return backend_->get(key).has_value();
+    ensureLoaded();
+    return values_.count(key) != 0 || foreign_.count(key) != 0;
 }
 
-bool UserDefaults::getBoolForKey(const std::string& key, bool defaultValue) {
+namespace {
+
+// One stored value read as the type the caller asks for; empty when it has no sound reading as
+// that type (a NaN or infinite float, a float beyond int).
+template <class T>
+std::optional<T> readAs(const std::variant<bool, int, float>& stored) {
+    if (auto* f = std::get_if<float>(&stored)) {
+        if (!std::isfinite(*f)) return std::nullopt;
+        if constexpr (std::is_same_v<T, int>) {
+            if (*f >= 2147483648.0f || *f < -2147483648.0f) return std::nullopt;
+        }
+    }
+    return std::visit(
+        [](auto v) -> T {
+            if constexpr (std::is_same_v<T, bool>) return v != 0;
+            else return T(v);
+        },
+        stored);
+}
+
+}  // namespace
+
+template <class T>
+std::optional<T> UserDefaults::find(const std::string& key) {
     std::lock_guard lock(mutex_);
     auto found = lookupLocked(key);
-    if (!found) return defaultValue;
-    return std::visit([](auto v) { return v != 0; }, *found);
+    if (!found) return std::nullopt;
+    return readAs<T>(*found);
+}
+
+std::optional<bool> UserDefaults::findBool(const std::string& key) { return find<bool>(key); }
+std::optional<int> UserDefaults::findInteger(const std::string& key) { return find<int>(key); }
+std::optional<float> UserDefaults::findFloat(const std::string& key) { return find<float>(key); }
+
+bool UserDefaults::getBoolForKey(const std::string& key, bool defaultValue) {
+    return findBool(key).value_or(defaultValue);
 }
 
 int UserDefaults::getIntegerForKey(const std::string& key, int defaultValue) {
-    std::lock_guard lock(mutex_);
-    auto found = lookupLocked(key);
-    if (!found) return defaultValue;
-    if (auto* f = std::get_if<float>(&*found)) {
-        if (!std::isfinite(*f) || *f >= 2147483648.0f || *f < -2147483648.0f) return defaultValue;
-        return int(*f);
-    }
-    return std::visit([](auto v) { return int(v); }, *found);
+    return findInteger(key).value_or(defaultValue);
 }
 
 float UserDefaults::getFloatForKey(const std::string& key, float defaultValue) {
-    std::lock_guard lock(mutex_);
-    auto found = lookupLocked(key);
-    if (!found) return defaultValue;
-    return std::visit([](auto v) { return float(v); }, *found);
+    return findFloat(key).value_or(defaultValue);
 }
 
-void UserDefaults::setBoolForKey(const std::string& key, bool value) {
+template <class T>
+void UserDefaults::set(const std::string& key, T value) {
     {
         std::lock_guard lock(mutex_);
         storeLocked(key, value);
     }
     Trace::instance().store(key, value);
+    flushPending();  // a write that failed earlier is tried again with this one
 }
 
-void UserDefaults::setIntegerForKey(const std::string& key, int value) {
-    {
-        std::lock_guard lock(mutex_);
-        storeLocked(key, value);
-    }
-    Trace::instance().store(key, value);
-}
-
-void UserDefaults::setFloatForKey(const std::string& key, float value) {
-    {
-        std::lock_guard lock(mutex_);
-        storeLocked(key, value);
-    }
-    Trace::instance().store(key, value);
-}
+void UserDefaults::setBoolForKey(const std::string& key, bool value) { set(key, value); }
+void UserDefaults::setIntegerForKey(const std::string& key, int value) { set(key, value); }
+void UserDefaults::setFloatForKey(const std::string& key, float value) { set(key, value); }
 
 void UserDefaults::setBeforeRenameHookForTesting(std::function<bool(const std::string&)> hook) {
     std::lock_guard lock(mutex_);
@@ -244,7 +308,23 @@ bool UserDefaults::flush() {
     Trace::instance().storeFlush();
     std::lock_guard lock(mutex_);
     if (backend_) return backend_->flush();
+    return flushLocked();
+}
+
+bool UserDefaults::flushPending() {
+    std::lock_guard lock(mutex_);
+    return !pending_ || flushLocked();
+}
+
+bool UserDefaults::hasPendingWrite() {
+    std::lock_guard lock(mutex_);
+    return pending_;
+}
+
+bool UserDefaults::flushLocked() {
     ensureLoaded();
+    // From here on the values in memory are not on disk until a write succeeds.
+    pending_ = true;
 
     plist_t dict = plist_new_dict();
     for (auto& [key, v] : values_) {
@@ -254,6 +334,7 @@ bool UserDefaults::flush() {
         else node = plist_new_real(double(std::get<float>(v)));
         plist_dict_set_item(dict, key.c_str(), node);
     }
+    for (auto& [key, v] : foreign_) plist_dict_set_item(dict, key.c_str(), toPlistNode(v));
     char* xml = nullptr;
     uint32_t length = 0;
     plist_to_xml(dict, &xml, &length);
@@ -265,17 +346,32 @@ bool UserDefaults::flush() {
 
     std::string dir = directoryLocked();
     std::string path = dir + "/" + kFileName;
+    auto succeeded = [&] {
+        if (!pendingReason_.empty()) log("stored settings: %s written after an earlier failure", path.c_str());
+        pending_ = false;
+        pendingReason_.clear();
+        return true;
+    };
     if (onDiskKnown_ && std::string_view(xml, length) == onDisk_) {
         struct stat st;
         if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && uint64_t(st.st_size) == length) {
             plist_to_xml_free(xml);
-            return true;
+            return succeeded();
         }
     }
     auto fail = [&](const char* what, const std::string& temp) {
-        log("stored settings: cannot %s %s (%s); previous file kept", what, path.c_str(), std::strerror(errno));
+        const int error = errno;
         if (!temp.empty()) ::unlink(temp.c_str());
         plist_to_xml_free(xml);
+        struct stat st;
+        const bool fileThere = ::lstat(path.c_str(), &st) == 0;
+        std::string reason = std::string("cannot ") + what + " " + path + " (" + std::strerror(error) + ")";
+        if (reason != pendingReason_) {
+            // Said once per cause: a retry failing the same way adds nothing.
+            log("stored settings: %s; %s; the write is retried later", reason.c_str(),
+                fileThere ? "the file keeps the values of its last successful write" : "no settings file written yet");
+            pendingReason_ = reason;
+        }
         return false;
     };
     if (!FileUtils::createDirectories(dir)) return fail("create the directory of", {});
@@ -285,8 +381,15 @@ bool UserDefaults::flush() {
     if (fd < 0) return fail("create a temporary file for", {});
     ::fchmod(fd, 0644);
     bool ok = writeAll(fd, xml, length) && ::fsync(fd) == 0;
-    if (::close(fd) != 0) ok = false;
-    if (!ok) return fail("write", temp);
+    int writeError = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        writeError = errno;
+    }
+    if (!ok) {
+        errno = writeError;
+        return fail("write", temp);
+    }
     std::string written(xml, length);
     plist_to_xml_free(xml);
     xml = nullptr;
@@ -298,7 +401,7 @@ bool UserDefaults::flush() {
     onDiskKnown_ = true;
     // The rename is durable only once the directory entry is on disk.
     syncDirectory(dir);
-    return true;
+    return succeeded();
 }
 
 }  // namespace engine

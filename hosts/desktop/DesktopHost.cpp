@@ -159,6 +159,7 @@ public:
             SDL_GL_SwapWindow(window_);
             if (background_) SDL_Delay(50);  // nothing moves while minimised: don't spin
         }
+        if (game_.shutdown) game_.shutdown();
         return 0;
     }
 

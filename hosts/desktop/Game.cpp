@@ -37,6 +37,7 @@ GameHooks makeGame() {
     g.willEnterForeground = [] { GameMain::willEnterForeground(); };
     g.surfaceRecreated = [] { GameMain::surfaceCreated(0, 0); };
     g.scaleCommand = [](const std::string& text) { ScaleMyView(text); };
+    g.shutdown = [] { GameMain::shuttingDown(); };
     g.hostNotification = [](const std::string& what) {
         if (what == "isAdColonyAdAvailable") GameMain::isAdColonyAdAvailable();
         if (what == "AdColonyVideoShown") GameMain::AdColonyVideoShown();

@@ -28,6 +28,8 @@ struct GameHooks {
     std::function<void(const std::string&)> scaleCommand;
     // "isAdColonyAdAvailable" or "AdColonyVideoShown".
     std::function<void(const std::string&)> hostNotification;
+    // The host is ending the run normally (the window closed, the script ended).
+    std::function<void()> shutdown;
 };
 
 // The game this executable runs. Defined by the game layer when it is linked in, otherwise by

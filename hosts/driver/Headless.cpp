@@ -233,6 +233,7 @@ public:
                 if (!capture(timeline.captures[nextCapture++], error)) return fail(error);
             }
         }
+        if (game_.shutdown) game_.shutdown();
         return finish();
     }
 

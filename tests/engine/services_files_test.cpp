@@ -1,11 +1,20 @@
 // FileUtils: search order, awkward names, whole-file reads and the config directory.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <optional>
 
+#include "engine/audio/Audio.h"
 #include "engine/storage/FileUtils.h"
+#include "engine/storage/Plist.h"
+#include "engine/storage/TextureCache.h"
+#include "engine/trace/Trace.h"
 #include "services_test_util.h"
 
 using engine::FileUtils;
@@ -107,6 +116,61 @@ TEST_F(ServicesFiles, CreateDirectoriesMakesParentsAndRefusesFiles) {
     svctest::writeFile(dir / "file", std::string("x"));
     EXPECT_FALSE(FileUtils::createDirectories(dir / "file/sub"));
     EXPECT_FALSE(FileUtils::createDirectories(dir / "file"));
+}
+
+// A file that is there but cannot be read is reported by its cause, by every reader that finds
+// it, not as missing or empty. An input/output error (the link to /proc/self/mem: its first byte
+// is unmapped memory) stops root too; a file without read permission stops only other users.
+TEST_F(ServicesFiles, UnreadableFilesAreReportedByTheirCause) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& path)> make;
+        const char* cause;  // in every reader's words
+        bool needsNonRoot;
+    };
+    const Case cases[] = {
+        {"missing", [](const std::string&) {}, "file not found", false},
+        {"an input/output error", [](const std::string& p) { std::filesystem::create_symlink("/proc/self/mem", p); },
+         "Input/output error", false},
+        {"no read permission",
+         [](const std::string& p) {
+             svctest::writeFile(p, std::string("bplist00"));
+             ::chmod(p.c_str(), 0);
+         },
+         "Permission denied", true},
+    };
+    FileUtils::instance().setSearchPaths({dir / "first"});
+    engine::Audio::instance().useSilence();
+    svctest::QuietLog quiet;
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsNonRoot && ::geteuid() == 0) {
+            std::printf("[ skipped  ] %s: root reads without permission\n", c.what);
+            continue;
+        }
+        // Fresh names for each row: every reader reports a name once.
+        const std::string stem = "unreadable " + std::to_string(n++);
+        for (const char* ext : {".plist", ".ogg", ".png"}) c.make(dir / ("first/" + stem + ext));
+
+        std::string error;
+        EXPECT_FALSE(FileUtils::instance().getData(stem + ".plist", &error).has_value());
+        EXPECT_NE(error.find(c.cause), std::string::npos) << error;
+
+        engine::ScopedTraceRecorder rec;
+        EXPECT_TRUE(engine::Plist::readFile(stem + ".plist").isNone());
+        engine::Audio::instance().playEffect(stem + ".ogg");
+        engine::TextureCache::instance().addImage(stem + ".png");
+        const auto lines = rec.ofType("log");
+        ASSERT_EQ(lines.size(), 3u);
+        for (const auto& line : lines) {
+            const std::string text = line.str("text");
+            EXPECT_NE(text.find(stem), std::string::npos) << text;
+            EXPECT_NE(text.find(c.cause), std::string::npos) << text;
+            EXPECT_EQ(text.find("empty file"), std::string::npos) << text;
+        }
+    }
+    engine::TextureCache::instance().removeAll();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +16,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <random>
 
 #include "engine/storage/Plist.h"
@@ -42,9 +45,18 @@ protected:
         return names;
     }
 
+    std::string blocker() const { return dir / "blocker"; }
+    void expectRetriedUntilItSucceeds(const struct DiskFault& f);
+
     svctest::ScratchDir dir;
     svctest::QuietLog quiet;
 };
+
+std::vector<uint8_t> bytesOf(const std::string& path) {
+    const std::string text = svctest::readFile(path);
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
 
 TEST_F(ServicesStore, MissingKeysGiveTheDefaults) {
     EXPECT_FALSE(store().getBoolForKey("IsLocalAppLanguage"));
@@ -85,8 +97,15 @@ TEST_F(ServicesStore, ValuesAndAwkwardKeysSurviveAFlushAndASecondLaunch) {
     EXPECT_EQ(store().getFloatForKey("largest"), FLT_MAX);
     EXPECT_EQ(store().getFloatForKey("denormal"), 1e-44f);
     EXPECT_EQ(store().getFloatForKey("negzero", 1), 0.0f);
-    EXPECT_TRUE(std::isnan(store().getFloatForKey("nan")));
-    EXPECT_EQ(store().getFloatForKey("inf"), -INFINITY);
+    // Not numbers the game could use: read as the default, kept in the file as they were.
+    EXPECT_EQ(store().getFloatForKey("nan", 2.5f), 2.5f);
+    EXPECT_EQ(store().getFloatForKey("inf", 2.5f), 2.5f);
+    const engine::PlistValue onDisk = engine::Plist::parse([&] {
+        const std::string text = svctest::readFile(file());
+        return std::vector<uint8_t>(text.begin(), text.end());
+    }());
+    EXPECT_TRUE(std::isnan(onDisk["nan"].asReal()));
+    EXPECT_EQ(onDisk["inf"].asReal(), -INFINITY);
     EXPECT_EQ(namesInDir(), std::vector<std::string>{UserDefaults::kFileName}) << "no temporary file left";
 }
 
@@ -446,10 +465,7 @@ TEST_F(ServicesStore, ACorruptFileIsSetAsideWithOneLogLine) {
         {"garbage", "\x01\x02 not a plist at all \xff"},
         {"empty file", ""},
         {"truncated", std::string(header) + "<dict><key>Scale_Ratio</key><real>1.0</re"},
-        {"string value", std::string(header) + "<dict><key>a</key><string>x</string></dict></plist>"},
-        {"nested dict value", std::string(header) + "<dict><key>a</key><dict/></dict></plist>"},
         {"root is an array", std::string(header) + "<array><integer>1</integer></array></plist>"},
-        {"integer out of range", std::string(header) + "<dict><key>a</key><integer>9999999999</integer></dict></plist>"},
         {"binary garbage", std::string("bplist00") + std::string(64, '\x7f')},
         // {"a\0" (UTF-16): 1, "a": 1}: libplist asserts on the NUL, which aborted the launch.
         {"binary key with a NUL", std::string("bplist00\xD2\x01\x02\x03\x03\x62\0a\0\0\x51" "a\x10\x01\x08\x0d\x12\x14"
@@ -552,6 +568,186 @@ TEST_F(ServicesStore, TheDirectoryIsCreatedOnFirstFlush) {
     EXPECT_FALSE(store().hasKey("x"));
     store().setDirectory(nested);
     EXPECT_EQ(store().getIntegerForKey("x"), 9);
+}
+
+// The file is outside input: the host and other programs may have put anything under a key. Each
+// row is one value under "k" beside a value the game wrote; the getters read it as a sound value
+// of their type or give the default, and none of it is lost or changed by reading or by the
+// next flush.
+TEST_F(ServicesStore, OddStoredValuesReadSoundlyAndStayAsTheyWere) {
+    const char* header = R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict>)";
+    struct Case {
+        const char* what;
+        const char* value;  // the XML of the value under "k"
+        std::optional<bool> asBool;
+        std::optional<int> asInt;
+        std::optional<float> asFloat;
+    };
+    const Case cases[] = {
+        {"INT_MIN", "<integer>-2147483648</integer>", true, INT_MIN, -2147483648.0f},
+        {"INT_MAX", "<integer>2147483647</integer>", true, INT_MAX, 2147483648.0f},
+        {"-1", "<integer>-1</integer>", true, -1, -1.0f},
+        {"zero", "<integer>0</integer>", false, 0, 0.0f},
+        {"beyond int", "<integer>9999999999</integer>", {}, {}, {}},
+        {"a float where an int belongs", "<real>6.75</real>", true, 6, 6.75f},
+        {"a float beyond int", "<real>1e20</real>", true, {}, 1e20f},
+        {"a real beyond float", "<real>1e300</real>", {}, {}, {}},
+        {"NaN", "<real>nan</real>", {}, {}, {}},
+        {"infinity", "<real>+infinity</real>", {}, {}, {}},
+        {"minus infinity", "<real>-infinity</real>", {}, {}, {}},
+        {"true where an int belongs", "<true/>", true, 1, 1.0f},
+        {"a string where a bool belongs", "<string>true</string>", {}, {}, {}},
+        {"a date", "<date>2024-01-02T03:04:05Z</date>", {}, {}, {}},
+        {"data", "<data>AAEC</data>", {}, {}, {}},
+        {"an array", "<array><integer>1</integer><string>x</string></array>", {}, {}, {}},
+        {"a dictionary", "<dict><key>n</key><real>0.5</real></dict>", {}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir.path());
+        std::filesystem::create_directories(dir.path());
+        svctest::writeFile(file(), std::string(header) + "<key>k</key>" + c.value +
+                                       "<key>MyMultiLanguageID</key><integer>6</integer></dict></plist>");
+        engine::ScopedTraceRecorder rec;
+        store().reload();
+        EXPECT_EQ(rec.count("log"), 0u) << "a readable file is not corrupt";
+        EXPECT_TRUE(store().hasKey("k"));
+        EXPECT_EQ(store().findBool("k"), c.asBool);
+        EXPECT_EQ(store().findInteger("k"), c.asInt);
+        EXPECT_EQ(store().findFloat("k"), c.asFloat);
+        EXPECT_EQ(store().getBoolForKey("k", true), c.asBool.value_or(true));
+        EXPECT_EQ(store().getIntegerForKey("k", 77), c.asInt.value_or(77));
+        EXPECT_EQ(store().getFloatForKey("k", 0.25f), c.asFloat.value_or(0.25f));
+        EXPECT_EQ(store().getIntegerForKey("MyMultiLanguageID"), 6);
+
+        const engine::PlistValue before = engine::Plist::parse(bytesOf(file()))["k"];
+        store().setIntegerForKey("RemainingMinigameToPlay", 3);
+        ASSERT_TRUE(store().flush());
+        store().reload();
+        const engine::PlistValue after = engine::Plist::parse(bytesOf(file()))["k"];
+        EXPECT_EQ(after.type(), before.type());
+        EXPECT_TRUE(after.sameAs(before)) << svctest::readFile(file());
+        EXPECT_EQ(store().findInteger("k"), c.asInt);
+        EXPECT_EQ(store().getIntegerForKey("MyMultiLanguageID"), 6);
+        EXPECT_EQ(store().getIntegerForKey("RemainingMinigameToPlay"), 3);
+
+        store().setBoolForKey("k", false);  // the game's own write replaces what was there
+        ASSERT_TRUE(store().flush());
+        store().reload();
+        EXPECT_EQ(store().findBool("k"), false);
+        EXPECT_EQ(engine::Plist::parse(bytesOf(file()))["k"].type(), engine::PlistValue::Type::Bool);
+    }
+}
+
+// Faults of the disk under a flush. Each one breaks the writing in its own way, a flush fails,
+// and the fault is mended again. While it lasts: the file is the one from before (or none),
+// nothing half-written lies about, one log line says what failed and what the disk still holds,
+// and every later write retries, quietly while it fails the same way. Once mended, the next
+// write (or flushPending, as pause and shutdown call it) saves everything, and says so.
+struct DiskFault {
+    const char* what;
+    bool fileBefore;  // a first launch has none
+    std::function<void(const std::string& configDir)> make, mend;
+    const char* logged;  // what the failure's log line says of the disk
+};
+
+void ServicesStore::expectRetriedUntilItSucceeds(const DiskFault& f) {
+    SCOPED_TRACE(f.what);
+    std::filesystem::remove_all(dir.path());
+    std::filesystem::create_directories(dir.path());
+    const std::string configDir = blocker() + "/config";
+    const std::string path = configDir + "/" + UserDefaults::kFileName;
+    store().setDirectory(configDir);
+    std::string old;
+    if (f.fileBefore) {
+        std::filesystem::create_directories(configDir);
+        store().setIntegerForKey("MyMultiLanguageID", 6);
+        ASSERT_TRUE(store().flush());
+        old = svctest::readFile(path);
+    }
+    auto onlyTheOldFile = [&] {
+        std::vector<std::string> names;
+        if (std::filesystem::is_directory(configDir))
+            for (auto& e : std::filesystem::directory_iterator(configDir)) names.push_back(e.path().filename().string());
+        EXPECT_EQ(names, f.fileBefore ? std::vector<std::string>{UserDefaults::kFileName} : std::vector<std::string>{});
+        if (f.fileBefore) {
+            EXPECT_EQ(svctest::readFile(path), old);
+        }
+    };
+
+    f.make(configDir);
+    engine::ScopedTraceRecorder rec;
+    store().setBoolForKey("IsLocalAppLanguage", true);
+    store().setIntegerForKey("MyMultiLanguageID", 9);
+    const bool flushed = store().flush();
+    store().setFloatForKey("Scale_Ratio", 0.5f);  // retried, failing the same way
+    EXPECT_FALSE(store().flushPending());
+    f.mend(configDir);
+    EXPECT_FALSE(flushed);
+    EXPECT_TRUE(store().hasPendingWrite());
+    onlyTheOldFile();
+    ASSERT_EQ(rec.count("log"), 1u) << "one line per cause, not one per retry";
+    const std::string line = rec.ofType("log")[0].str("text");
+    EXPECT_NE(line.find(f.logged), std::string::npos) << line;
+    EXPECT_NE(line.find(path), std::string::npos) << line;
+    EXPECT_EQ(line.find("previous file kept"), std::string::npos) << line;
+
+    store().setIntegerForKey("RemainingMinigameToPlay", 4);  // the next write, with the disk mended
+    EXPECT_FALSE(store().hasPendingWrite());
+    ASSERT_EQ(rec.count("log"), 2u);
+    EXPECT_NE(rec.ofType("log")[1].str("text").find("written after an earlier failure"), std::string::npos);
+    store().reload();  // the next launch sees all of it
+    EXPECT_TRUE(store().getBoolForKey("IsLocalAppLanguage"));
+    EXPECT_EQ(store().getIntegerForKey("MyMultiLanguageID"), 9);
+    EXPECT_EQ(store().getFloatForKey("Scale_Ratio"), 0.5f);
+    EXPECT_EQ(store().getIntegerForKey("RemainingMinigameToPlay"), 4);
+
+    // Mended before any other write: flushPending (pause, shutdown) saves it.
+    f.make(configDir);
+    store().setIntegerForKey("MyMultiLanguageID", 3);
+    EXPECT_FALSE(store().flush());
+    f.mend(configDir);
+    ASSERT_TRUE(store().hasPendingWrite());
+    EXPECT_TRUE(store().flushPending());
+    EXPECT_FALSE(store().hasPendingWrite());
+    store().reload();
+    EXPECT_EQ(store().getIntegerForKey("MyMultiLanguageID"), 3);
+}
+
+// Writes past 64 bytes fail as on a full disk (EFBIG instead of ENOSPC), for root too.
+void limitFileSize(const std::string&) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = {64, RLIM_INFINITY};
+    ::setrlimit(RLIMIT_FSIZE, &small);
+}
+
+void unlimitFileSize(const std::string&) {
+    struct rlimit none = {RLIM_INFINITY, RLIM_INFINITY};
+    ::setrlimit(RLIMIT_FSIZE, &none);
+}
+
+// Faults that stop root too (CI runs as root).
+TEST_F(ServicesStore, AFailedFlushStaysPendingAndIsRetriedUntilItSucceeds) {
+    const DiskFault faults[] = {
+        {"the config directory's parent is a regular file (first launch)", false,
+         [&](const std::string&) {
+             std::filesystem::remove_all(blocker());
+             svctest::writeFile(blocker(), std::string("x"));
+         },
+         [&](const std::string&) { std::filesystem::remove(blocker()); }, "no settings file written yet"},
+        {"no room for the new file (a file size limit, as on a full disk)", true, limitFileSize, unlimitFileSize,
+         "the file keeps the values of its last successful write"},
+        {"no room at the first launch", false, limitFileSize, unlimitFileSize, "no settings file written yet"},
+    };
+    for (const DiskFault& f : faults) expectRetriedUntilItSucceeds(f);
+}
+
+TEST_F(ServicesStore, AReadOnlyConfigDirectoryIsRetriedUntilItIsWritable) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes into a read-only directory; the faults above stop root too";
+    expectRetriedUntilItSucceeds({"a read-only config directory", true,
+                                  [](const std::string& d) { ::chmod(d.c_str(), 0555); },
+                                  [](const std::string& d) { ::chmod(d.c_str(), 0755); },
+                                  "the file keeps the values of its last successful write"});
 }
 
 }  // namespace

@@ -1,39 +1,47 @@
-// Stored settings read from disk: any file content either loads (every bool, integer and real
-// of the dictionary readable through the store) or is set aside as ".corrupt" with the store
-// empty. What loaded survives a flush and a second launch unchanged.
+// Stored settings read from disk: any file content either loads or is set aside as ".corrupt"
+// with the store empty. A loaded file gives every value through the getters as a sound reading
+// of its type or not at all (no NaN, no infinity, nothing beyond int), and everything it held,
+// whatever its kind, survives a flush and a second launch unchanged.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/storage/FileUtils.h"
 #include "engine/storage/Plist.h"
 #include "engine/storage/UserDefaults.h"
 #include "engine/trace/Log.h"
 #include "tests/fuzz/FuzzCheck.h"
-#include "tests/fuzz/FuzzTempDir.h"
+#include "tests/fuzz/FuzzStoreFile.h"
 
 using engine::PlistValue;
 using engine::UserDefaults;
 
 namespace {
 
-bool sameFloat(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
-
 // Every key of the file as the store must give it back.
 void expectValues(UserDefaults& store, const PlistValue& root) {
     for (const auto& [key, v] : root.entries()) {
         FUZZ_CHECK(store.hasKey(key));
+        const std::optional<float> f = store.findFloat(key);
+        const std::optional<int> i = store.findInteger(key);
+        FUZZ_CHECK(!f || std::isfinite(*f));
         switch (v.type()) {
             case PlistValue::Type::Bool: FUZZ_CHECK(store.getBoolForKey(key, !v.asBool()) == v.asBool()); break;
-            case PlistValue::Type::Integer:
-                FUZZ_CHECK(store.getIntegerForKey(key, 0) == int(v.asInteger()));
+            case PlistValue::Type::Integer: {
+                const int64_t n = v.asInteger();
+                FUZZ_CHECK(n >= INT32_MIN && n <= INT32_MAX ? i == int(n) : !i && !f);
                 break;
-            case PlistValue::Type::Real:
-                FUZZ_CHECK(sameFloat(store.getFloatForKey(key, 0), float(v.asReal())));
+            }
+            case PlistValue::Type::Real: {
+                const float near = float(v.asReal());
+                FUZZ_CHECK(std::isfinite(near) ? f == near : !f && !i && !store.findBool(key));
                 break;
-            default: FUZZ_CHECK(!"a loaded store holds only bools, integers and reals");
+            }
+            default: FUZZ_CHECK(!store.findBool(key) && !i && !f); break;
         }
     }
 }
@@ -47,15 +55,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     namespace fs = std::filesystem;
-    const std::string& dir = fuzzTempDir("store");
-    for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
-    const std::string file = dir + "/" + UserDefaults::kFileName;
-    if (std::FILE* f = std::fopen(file.c_str(), "wb")) {
-        FUZZ_CHECK(size == 0 || std::fwrite(data, 1, size, f) == size);
-        std::fclose(f);
-    }
+    const std::string file = loadStoreFile("store", data, size);
     UserDefaults& store = UserDefaults::getInstance();
-    store.setDirectory(dir);
 
     const PlistValue root = engine::Plist::parse(std::vector<uint8_t>(data, data + size));
     const bool kept = fs::exists(file);
@@ -68,10 +69,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     FUZZ_CHECK(root.isDict());
     expectValues(store, root);
 
-    // Written back and read again, as the next launch would.
+    // Written back and read again, as the next launch would: the same values, of every kind.
+    const char* ownKey = "fuzz: a key of the store's own";  // so that the file is written anew
+    const bool addsOwnKey = !root.has(ownKey);
+    if (addsOwnKey) store.setIntegerForKey(ownKey, 1);
     FUZZ_CHECK(store.flush());
     store.reload();
     FUZZ_CHECK(fs::exists(file) && !fs::exists(file + ".corrupt"));
+    FUZZ_CHECK(!addsOwnKey || store.getIntegerForKey(ownKey) == 1);
+    const auto written = engine::FileUtils::readPath(file);
+    FUZZ_CHECK(written);
+    const PlistValue again = engine::Plist::parse(*written);
+    for (const auto& [key, v] : root.entries()) FUZZ_CHECK(again[key].sameAs(asStorable(v)));
     expectValues(store, root);
     return 0;
 }

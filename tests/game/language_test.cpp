@@ -4,9 +4,12 @@
 // chooser.
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 #include "Classes/shell/AppDelegate.h"
 #include "Classes/shell/DesignCanvas.h"
+#include "Classes/shell/GameMain.h"
 #include "Classes/screens/HelloWorld.h"
 #include "Classes/screens/LanguageSelection.h"
 #include "Classes/screens/LevelScreen.h"
@@ -86,6 +89,21 @@ protected:
     void backKey() {
         engine::TouchDispatcher::instance().backKeyPressed();
         frames(1);
+    }
+    // On the main menu a launch has just shown: its entrances, then the language button and
+    // language n.
+    void chooseOnTheLaunchedMenu(int n) {
+        frames(2 * 60 + 12);
+        tap(kMenuLanguageButton.x, kMenuLanguageButton.y);
+        ASSERT_FALSE(lang.expired());
+        tap(kLandscapeSpots[n].x, kLandscapeSpots[n].y);
+    }
+    // A fresh process state, the store read back from its folder, as the next launch finds them.
+    void nextProcess() {
+        engine::Director::getInstance().reset();
+        engine::TouchDispatcher::instance().reset();
+        resetSharedStateForTests();
+        engine::UserDefaults::getInstance().reload();
     }
 };
 
@@ -281,19 +299,12 @@ TEST_F(Chooser, HindiIsRememberedAfterARestart) {
         frames(60);
         ASSERT_NE(mainMenu(), nullptr);
         EXPECT_EQ(mainMenu()->title()->imageName(), "title_French.png");
-        frames(2 * 60 + 12);
-        tap(kMenuLanguageButton.x, kMenuLanguageButton.y);
-        ASSERT_FALSE(lang.expired());
-        tap(kLandscapeSpots[9].x, kLandscapeSpots[9].y);
+        chooseOnTheLaunchedMenu(9);
         ASSERT_NE(mainMenu(), nullptr);
         EXPECT_EQ(mainMenu()->title()->imageName(), "title_Hindi.png");
     }
 
-    // The second launch: a fresh process state, the store read back from its folder.
-    engine::Director::getInstance().reset();
-    engine::TouchDispatcher::instance().reset();
-    resetSharedStateForTests();
-    engine::UserDefaults::getInstance().reload();
+    nextProcess();  // the second launch
     host_.clear();
     host_.setLanguageCode("de");
     AppDelegate second;
@@ -306,6 +317,62 @@ TEST_F(Chooser, HindiIsRememberedAfterARestart) {
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->title()->imageName(), "title_Hindi.png");
     EXPECT_EQ(LanguageID, 9);
+}
+
+// The child picks a language while the settings cannot be written (the config folder's parent is
+// a regular file: this stops root too). The game goes on in the new language and the choice
+// waits; once the folder can be made, it is saved by the next chance the game gets: the app
+// paused, or the run ending. The next launch shows the choice, not the old language.
+TEST_F(Chooser, AChoiceTheDiskRefusedIsSavedAtPauseOrShutdown) {
+    const struct {
+        const char* when;
+        void (*retry)(AppDelegate&);
+    } chances[] = {
+        {"at pause", [](AppDelegate& app) { app.applicationDidEnterBackground(); }},
+        {"at shutdown", [](AppDelegate&) { GameMain::shuttingDown(); }},
+    };
+    for (const auto& c : chances) {
+        SCOPED_TRACE(c.when);
+        nextProcess();
+        const std::filesystem::path blocker = root_ / "blocker";
+        std::filesystem::remove_all(blocker);
+        auto& store = engine::UserDefaults::getInstance();
+        // French chosen on an earlier launch, saved.
+        store.setDirectory((blocker / "config").string());
+        store.setBoolForKey(StoredKey::IsLocalAppLanguage, true);
+        store.setIntegerForKey(StoredKey::MyMultiLanguageID, 1);
+        ASSERT_TRUE(store.flush());
+        const std::string file = store.filePath();
+
+        host_.setLanguageCode("de");
+        AppDelegate app;
+        app.applicationDidFinishLaunching();
+        frames(60);
+        ASSERT_NE(mainMenu(), nullptr);
+        EXPECT_EQ(mainMenu()->title()->imageName(), "title_French.png");
+
+        std::filesystem::remove_all(blocker);
+        std::ofstream(blocker) << "not a folder";
+        chooseOnTheLaunchedMenu(9);  // Hindi
+        ASSERT_NE(mainMenu(), nullptr);
+        EXPECT_EQ(mainMenu()->title()->imageName(), "title_Hindi.png") << "the game goes on in the choice";
+        EXPECT_EQ(LanguageID, 9);
+        EXPECT_TRUE(store.hasPendingWrite());
+        frames(30);
+
+        std::filesystem::remove(blocker);  // writable again
+        c.retry(app);
+        EXPECT_FALSE(store.hasPendingWrite());
+        ASSERT_TRUE(std::filesystem::exists(file));
+
+        nextProcess();  // the next launch
+        AppDelegate second;
+        second.applicationDidFinishLaunching();
+        EXPECT_EQ(LanguageID, 9);
+        frames(60);
+        ASSERT_NE(mainMenu(), nullptr);
+        EXPECT_EQ(mainMenu()->title()->imageName(), "title_Hindi.png");
+    }
 }
 
 // While the chooser is up the dimmer takes every tap: nothing of the main menu underneath

@@ -2,16 +2,20 @@
 // the audio, the language it settles, where everything flies to, the attention animations, the
 // sound switch, the title tap, touch bubbles, the mini-game keys and the back key.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <set>
 
+#include "Classes/shell/AppDelegate.h"
 #include "Classes/shell/DesignCanvas.h"
 #include "Classes/screens/HelloWorld.h"
 #include "Classes/screens/LanguageSelection.h"
 #include "bench_fixture.h"
 #include "engine/core/Random.h"
 #include "engine/nodes/ParticleSystem.h"
+#include "engine/storage/Plist.h"
 
 namespace {
 
@@ -67,6 +71,11 @@ protected:
         EXPECT_NEAR(got.y, want.y, tol);
     }
     void tapAt(engine::Vec2 design) { tap(design.x, design.y); }
+    static void writeFile(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+    static engine::PlistValue readPlist(const std::string& path) {
+        auto bytes = engine::FileUtils::readPath(path);
+        return bytes ? engine::Plist::parse(*bytes) : engine::PlistValue();
+    }
     // Every image of the tree was found: no placeholder would show.
     static void expectNoPlaceholders(const engine::Node* n) {
         if (auto* s = dynamic_cast<const engine::Sprite*>(n); s && s->getTexture()) {
@@ -119,13 +128,14 @@ TEST_F(MainMenu, BuildTellsTheHostAndStartsTheMusicBySoundSetting) {
 // The language is settled at every build: the device's unless the child chose one; the title
 // follows the index, English for anything outside 0-9.
 TEST_F(MainMenu, LanguageIsSettledAtEveryBuild) {
-    struct Case { const char* device; bool chosen; int stored; int index; const char* title; };
+    // `followed`: the stored choice decides (the log line says "true").
+    struct Case { const char* device; bool chosen; int stored; int index; const char* title; bool followed; };
     const Case cases[] = {
-        {"de", false, 0, 2, "title_German.png"},   {"fr", true, 6, 6, "title_Japanese.png"},
-        {"hi", false, 0, 9, "title_Hindi.png"},    {"pt", false, 0, 10, "mainscreen_title.png"},
-        {"ar", true, 0, 0, "title_Chinise.png"},   {"zh", false, 0, 0, "title_Chinise.png"},
-        {"en", true, 42, 42, "mainscreen_title.png"},  // used as stored, shown in English
-        {"ko", false, 3, 5, "title_Korian.png"},   // a stored index without the flag is ignored
+        {"de", false, 0, 2, "title_German.png", false},  {"fr", true, 6, 6, "title_Japanese.png", true},
+        {"hi", false, 0, 9, "title_Hindi.png", false},   {"pt", false, 0, 10, "mainscreen_title.png", false},
+        {"ar", true, 0, 0, "title_Chinise.png", true},   {"zh", false, 0, 0, "title_Chinise.png", false},
+        {"ja", true, 42, 6, "title_Japanese.png", false},  // no language: as if none was chosen
+        {"ko", false, 3, 5, "title_Korian.png", false},  // a stored index without the flag is ignored
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.device) + (c.chosen ? " chosen " : " ") + std::to_string(c.stored));
@@ -145,7 +155,7 @@ TEST_F(MainMenu, LanguageIsSettledAtEveryBuild) {
         auto calls = hostMethods(host_);
         EXPECT_EQ(std::count(calls.begin(), calls.end(), told), 2);
         char line[64];
-        std::snprintf(line, sizeof line, "LanguageID IsLocalAppLanguage %s %d", c.chosen ? "true" : "false", c.index);
+        std::snprintf(line, sizeof line, "LanguageID IsLocalAppLanguage %s %d", c.followed ? "true" : "false", c.index);
         bool logged = false;
         for (const auto& e : trace_.ofType("log")) logged |= e.str("text") == line;
         EXPECT_TRUE(logged) << line;
@@ -510,6 +520,111 @@ TEST_F(MainMenu, MiniGameKeysAreCountedOnce) {
         EXPECT_EQ(trace_.count("store_flush"), std::size_t(counted));
         frames(10);
         EXPECT_EQ(RemainingMinigameToPlay, c.counter) << "counted once";
+    }
+}
+
+// The settings file is outside input: the host (or anything else) may have stored values the game
+// never writes. Each row is such a file; the game launches on it and runs the main menu's first
+// frames. The counter stops at int's ends instead of overflowing (INT_MIN with a key at 1 was
+// signed overflow, and the sanitizer build aborted at launch), a language that is no index 0-10
+// counts as no choice, flags stored as numbers read as their truth value, values that are no
+// number of their kind read as the default; and reading changes nothing in the file.
+TEST_F(MainMenu, OddStoredValuesLaunchSoundlyAndStayStored) {
+    struct Case {
+        const char* what;
+        std::string entries;  // the file's dictionary, as XML
+        const char* device;
+        int language;
+        int counter;
+        std::vector<std::string> countedKeys;  // mini-game keys the menu turns from 1 into 2
+    };
+    const std::string chosen = "<key>IsLocalAppLanguage</key><true/>";
+    const Case cases[] = {
+        {"counter INT_MIN, mini-game 1 at 1", "<key>RemainingMinigameToPlay</key><integer>-2147483648</integer>"
+                                              "<key>RemainingMiniGameToPlay_1</key><integer>1</integer>",
+         "en", 10, INT_MIN, {"RemainingMiniGameToPlay_1"}},
+        {"counter INT_MIN + 1, two mini-games at 1", "<key>RemainingMinigameToPlay</key><integer>-2147483647</integer>"
+                                                     "<key>RemainingMiniGameToPlay_2</key><integer>1</integer>"
+                                                     "<key>RemainingMiniGameToPlay_6</key><integer>1</integer>",
+         "en", 10, INT_MIN, {"RemainingMiniGameToPlay_2", "RemainingMiniGameToPlay_6"}},
+        {"counter INT_MAX, mini-game 4 at 1", "<key>RemainingMinigameToPlay</key><integer>2147483647</integer>"
+                                              "<key>RemainingMiniGameToPlay_4</key><integer>1</integer>",
+         "en", 10, INT_MAX - 1, {"RemainingMiniGameToPlay_4"}},
+        {"counter -1", "<key>RemainingMinigameToPlay</key><integer>-1</integer>", "en", 10, -1, {}},
+        {"counter beyond int", "<key>RemainingMinigameToPlay</key><integer>99999999999</integer>", "en", 10, 0, {}},
+        {"counter NaN", "<key>RemainingMinigameToPlay</key><real>nan</real>", "en", 10, 0, {}},
+        {"counter as a string", "<key>RemainingMinigameToPlay</key><string>5</string>", "en", 10, 0, {}},
+        {"a float where an int belongs: mini-game key 1.0", "<key>RemainingMiniGameToPlay_3</key><real>1.0</real>",
+         "en", 10, -1, {"RemainingMiniGameToPlay_3"}},
+        {"language 99", chosen + "<key>MyMultiLanguageID</key><integer>99</integer>", "de", 2, 0, {}},
+        {"language -1", chosen + "<key>MyMultiLanguageID</key><integer>-1</integer>", "fr", 1, 0, {}},
+        {"language 11", chosen + "<key>MyMultiLanguageID</key><integer>11</integer>", "ko", 5, 0, {}},
+        {"language INT_MIN", chosen + "<key>MyMultiLanguageID</key><integer>-2147483648</integer>", "hi", 9, 0, {}},
+        {"language NaN", chosen + "<key>MyMultiLanguageID</key><real>nan</real>", "de", 2, 0, {}},
+        {"language infinite", chosen + "<key>MyMultiLanguageID</key><real>-infinity</real>", "de", 2, 0, {}},
+        {"language 6.0, a float where an int belongs", chosen + "<key>MyMultiLanguageID</key><real>6.0</real>",
+         "de", 6, 0, {}},
+        {"language as a string", chosen + "<key>MyMultiLanguageID</key><string>6</string>", "de", 2, 0, {}},
+        {"flag stored as the number 1", "<key>IsLocalAppLanguage</key><integer>1</integer>"
+                                        "<key>MyMultiLanguageID</key><integer>7</integer>",
+         "de", 7, 0, {}},
+        {"flag stored as the number 0.0", "<key>IsLocalAppLanguage</key><real>0.0</real>"
+                                          "<key>MyMultiLanguageID</key><integer>7</integer>",
+         "de", 2, 0, {}},
+        {"flag NaN", "<key>IsLocalAppLanguage</key><real>nan</real><key>MyMultiLanguageID</key><integer>7</integer>",
+         "de", 2, 0, {}},
+        {"a string where a bool belongs", "<key>IsLocalAppLanguage</key><string>true</string>"
+                                          "<key>MyMultiLanguageID</key><integer>7</integer>",
+         "de", 2, 0, {}},
+        {"banner gravity NaN, scale ratio infinite", "<key>Ad_Gravity_Bottom</key><real>nan</real>"
+                                                     "<key>Scale_Ratio</key><real>+infinity</real>",
+         "en", 10, 0, {}},
+    };
+    const char* header = R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict>)";
+    auto& store = engine::UserDefaults::getInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::Director::getInstance().reset();
+        engine::TouchDispatcher::instance().reset();
+        resetSharedStateForTests();
+        const std::string file = store.filePath();
+        std::filesystem::remove(file);
+        writeFile(file, std::string(header) + c.entries + "</dict></plist>");
+        const engine::PlistValue before = readPlist(file);
+        ASSERT_TRUE(before.isDict());
+        store.reload();
+        host_.setLanguageCode(c.device);
+        trace_.clear();
+
+        AppDelegate app;
+        app.applicationDidFinishLaunching();
+        frames(60 + 3);  // the splash, then the main menu's first frames
+        HelloWorld* m = menu();
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(LanguageID, c.language);
+        EXPECT_EQ(m->title()->imageName(), HelloWorld::titleImageFor(c.language));
+        EXPECT_EQ(RemainingMinigameToPlay, c.counter);
+        for (const auto& e : trace_.ofType("log")) {
+            EXPECT_EQ(e.str("text").find("stored settings"), std::string::npos) << "the file is readable: " << e.str("text");
+        }
+
+        // What the game wrote, and what it must have left alone.
+        std::set<std::string> written;
+        for (const auto& e : trace_.ofType("store")) written.insert(e.str("key"));
+        std::set<std::string> expectWritten = {"Scale_Ratio", "Ad_Gravity_Bottom"};
+        for (const std::string& k : c.countedKeys) expectWritten.insert(k);
+        if (!c.countedKeys.empty()) expectWritten.insert("RemainingMinigameToPlay");
+        EXPECT_EQ(written, expectWritten);
+        const engine::PlistValue after = readPlist(file);
+        for (const auto& [key, v] : before.entries()) {
+            if (!written.count(key)) {
+                EXPECT_TRUE(after[key].sameAs(v)) << key << " changed by reading";
+            }
+        }
+        for (const std::string& k : c.countedKeys) EXPECT_EQ(after[k].asInteger(), 2) << k;
+        if (!c.countedKeys.empty()) {
+            EXPECT_EQ(after["RemainingMinigameToPlay"].asInteger(), c.counter);
+        }
     }
 }
 
