@@ -10,6 +10,7 @@
 #include <fstream>
 #include <future>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -133,6 +134,23 @@ bool checkWritable(const std::string& path, std::string& error) {
     return true;
 }
 
+// The game's draw list is built every frame; with --draw-every N only one frame in N (and each
+// frame a screenshot is taken of) goes on to the rasteriser, which costs more than all the rest
+// of a large window's frame.
+class SometimesRasterised final : public engine::Renderer {
+public:
+    bool rasterises = true;
+    void render(const engine::DrawList& list, engine::Size points, int w, int h) override {
+        if (rasterises) inner_.render(list, points, w, h);
+    }
+    void surfaceRecreated() override { inner_.surfaceRecreated(); }
+    bool readPixels(std::vector<uint8_t>& rgba, int& w, int& h) override { return inner_.readPixels(rgba, w, h); }
+    unsigned lastDrawCalls() const override { return inner_.lastDrawCalls(); }
+
+private:
+    engine::Gles2Renderer inner_;
+};
+
 class Run {
 public:
     Run(const Options& o, const GameHooks& g) : options_(o), game_(g) {}
@@ -202,9 +220,17 @@ public:
         for (int64_t frame = 1; !endKnown || frame <= end; ++frame) {
             if (monkey) {
                 // Each event is made when its time comes, from the scene as the last frame left it.
-                while (monkey->remaining() > 0 && monkeyCursor <= frame)
+                while (monkey->remaining() > 0 && monkeyCursor <= frame) {
+                    if (!monkeyOnItsScreen(frame)) {
+                        monkeyCursor = frame + 1;  // the level is back with the next tick
+                        break;
+                    }
+                    ++monkeyReached_[runningLayer()];
                     for (const Command& c : monkey->next(monkeyView())) layOut(c, timeline, monkeyCursor);
+                }
                 if (monkey->remaining() == 0 && monkeyCursor <= frame) {
+                    for (const auto& [layer, events] : monkeyReached_)
+                        engine::Trace::instance().emit("monkey_reached", {{"scene", layer}, {"events", events}});
                     // Stamped with the last frame the monkey's events ran in.
                     engine::Trace::instance().emit("monkey_end", {{"events", int64_t(*options_.monkey)}});
                     monkey.reset();
@@ -220,8 +246,11 @@ public:
                 }
             }
             inputsAt(frame);
+            const bool captured = nextCapture < timeline.captures.size() && timeline.captures[nextCapture].frame <= frame;
+            const bool drawn = captured || frame % options_.drawEvery == 0;
+            if (renderer_) renderer_->rasterises = drawn;
             engine::Director::getInstance().tick(kFrameSeconds);
-            if (gl_) gl_->endFrame();
+            if (gl_ && drawn) gl_->endFrame();
             while (nextCapture < timeline.captures.size() && timeline.captures[nextCapture].frame <= frame) {
                 if (!capture(timeline.captures[nextCapture++], error)) return fail(error);
             }
@@ -244,6 +273,29 @@ private:
     static void sortCaptures(Timeline& t, std::size_t from) {
         std::stable_sort(t.captures.begin() + long(from), t.captures.end(),
                          [](const Capture& a, const Capture& b) { return a.frame < b.frame; });
+    }
+
+    std::string runningLayer() const {
+        auto* scene = engine::Director::getInstance().getRunningScene();
+        return scene ? scene->layerTypeName() : std::string();
+    }
+
+    // With --monkey-stay: false when the monkey has left the level it started in, after asking
+    // the game to open it again (the change takes effect with the next tick). Events made on
+    // the way out would otherwise all land on the level selection and the main menu.
+    bool monkeyOnItsScreen(int64_t frame) {
+        if (!options_.monkeyStays || !game_.openLevel) return true;
+        std::string layer = runningLayer();
+        if (monkeyHome_.empty()) monkeyHome_ = layer;  // where --level opened
+        if (layer == monkeyHome_ || reopenedAt_ == frame - 1) {
+            // Back (or the level would not open: the monkey goes on where it is).
+            reopenedAt_ = -1;
+            return true;
+        }
+        engine::Trace::instance().emit("monkey_reopen", {{"left", layer}});
+        game_.openLevel(*options_.level);
+        reopenedAt_ = frame;
+        return false;
     }
 
     // The running scene's buttons and pictures, in design coordinates.
@@ -341,7 +393,7 @@ private:
             gl_.reset();
         }
         if (gl_) {
-            renderer_ = std::make_unique<engine::Gles2Renderer>();
+            renderer_ = std::make_unique<SometimesRasterised>();
             director.setRenderer(renderer_.get());
         }
     }
@@ -391,11 +443,14 @@ private:
 
     const Options& options_;
     const GameHooks& game_;
+    std::map<std::string, int64_t> monkeyReached_;  // events made on each screen (layer type)
+    std::string monkeyHome_;                        // the layer --level opened, for --monkey-stay
+    int64_t reopenedAt_ = -1;
     HostEnvironment environment_;
     std::unique_ptr<engine::TraceFileSink> traceFile_;
     std::future<std::unique_ptr<engine::EglHeadless>> surfaceBeingMade_;
     std::unique_ptr<engine::EglHeadless> gl_;
-    std::unique_ptr<engine::Gles2Renderer> renderer_;
+    std::unique_ptr<SometimesRasterised> renderer_;
     std::string tempConfigDir_;
 };
 

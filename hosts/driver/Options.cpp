@@ -7,6 +7,7 @@ namespace driver {
 namespace {
 
 constexpr int kMaxMonkeyEvents = 10'000'000;
+constexpr int kMaxDrawEvery = 3600;  // a minute of frames
 
 bool parseDouble(const std::string& s, double& out) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -39,7 +40,7 @@ const char* usage() {
     return "usage: balloonlab [--headless] [--window WxH] [--fullscreen] [--lang CODE] [--config-dir DIR]\n"
            "                  [--assets DIR] [--level N] [--seed N] [--script FILE|-] [--trace FILE]\n"
            "                  [--until SECONDS] [--screenshot SECONDS:FILE]... [--dump SECONDS:FILE]...\n"
-           "                  [--monkey EVENTS] [--verbose]\n"
+           "                  [--monkey EVENTS [--monkey-stay]] [--draw-every N] [--verbose]\n"
            "\n"
            "  --lang CODE     the device language the game is told (zh fr de es ru ko ja nl ar hi en).\n"
            "                  A language chosen in the game's own chooser is stored and outlasts --lang,\n"
@@ -109,6 +110,13 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
             if (!value(v) || !parseInt(v, n) || n < 0 || n > kMaxMonkeyEvents)
                 return fail("--monkey needs a number of events from 0 to " + std::to_string(kMaxMonkeyEvents));
             o.monkey = n;
+        } else if (a == "--draw-every") {
+            int n = 0;
+            if (!value(v) || !parseInt(v, n) || n < 1 || n > kMaxDrawEvery)
+                return fail("--draw-every needs a number of frames from 1 to " + std::to_string(kMaxDrawEvery));
+            o.drawEvery = n;
+        } else if (a == "--monkey-stay") {
+            o.monkeyStays = true;
         } else if (a == "--screenshot" || a == "--dump") {
             TimedFile t;
             if (!value(v) || !parseTimed(v, t)) return fail(a + " needs SECONDS:FILE");
@@ -117,6 +125,8 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
             return fail("unknown option " + a);
         }
     }
+    if (o.monkeyStays && (!o.monkey || !o.level || !o.headless))
+        return fail("--monkey-stay needs --headless, --monkey and --level");
     return r;
 }
 

@@ -25,6 +25,8 @@ struct Options {
     std::optional<std::string> trace;
     std::optional<double> until;
     std::optional<int> monkey;             // random input events before the script
+    bool monkeyStays = false;              // the monkey goes back into --level whenever it has left it
+    int drawEvery = 1;                     // headless: rasterise one frame in this many
     std::vector<TimedFile> screenshots;
     std::vector<TimedFile> dumps;
     bool verbose = false;                  // engine debug lines on standard error too

@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
+#include <tuple>
 #include <string>
 #include <sys/wait.h>
 
@@ -201,6 +203,24 @@ TEST_F(DriverRun, SurfaceRecreationRedrawsTheSameFrame) {
     EXPECT_EQ(a, b);
 }
 
+// Frames left out of the rasteriser still run; a screenshot's frame is always drawn, as when
+// every frame is (the main menu moves at 1.5 s: a frame drawn earlier would differ).
+TEST_F(GameRun, DrawingOneFrameInManyStillShootsTheFrameAsked) {
+    std::vector<uint8_t> every, few;
+    int w = 0, h = 0;
+    for (auto [args, shot, pixels] : {std::tuple{"", "every.png", &every}, std::tuple{"--draw-every 40", "few.png", &few}}) {
+        auto r = run(std::string("--headless --window 256x192 --seed 3 --screenshot 1.5:") + shot + " " + args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        ASSERT_TRUE(engine::readImageRgba(file(shot).string(), *pixels, w, h));
+    }
+    EXPECT_TRUE(every == few) << "the screenshot is not of the frame asked";
+    auto r = run("--headless --window 256x192 --seed 3 --screenshot 1.33:earlier.png");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<uint8_t> earlier;
+    ASSERT_TRUE(engine::readImageRgba(file("earlier.png").string(), earlier, w, h));
+    EXPECT_FALSE(earlier == every) << "the menu must move between the drawn frame before and the one asked";
+}
+
 TEST_F(DriverRun, ScriptFromStandardInput) {
     auto r = run("--headless --script - --trace t.jsonl", "tap 512 384\n");
     ASSERT_EQ(r.status, 0) << r.err;
@@ -221,6 +241,39 @@ TEST_F(GameRun, MonkeyRunRepeatsFromItsSeed) {
     EXPECT_EQ(a.rfind(R"({"t":0.000,"f":0,"ev":"monkey","seed":4,"events":150})", 0), 0u) << a.substr(0, 200);
     EXPECT_EQ(linesWith(a, R"("ev":"monkey_end","events":150})").size(), 1u);
     EXPECT_GE(linesWith(a, "\"ev\":\"scene\"").size(), 3u) << "it gets past the splash and moves on";
+}
+
+// Events made on each screen, from the monkey_reached lines of a trace.
+std::map<std::string, int> monkeyReached(const std::string& trace) {
+    std::map<std::string, int> out;
+    for (const std::string& l : linesWith(trace, "\"ev\":\"monkey_reached\"")) {
+        auto name = l.find("\"scene\":\"") + 9, count = l.find("\"events\":") + 9;
+        out[l.substr(name, l.find('"', name) - name)] = std::stoi(l.substr(count));
+    }
+    return out;
+}
+
+// Level 2 with seed 2: the monkey leaves the level within its first events and spends the rest
+// on the front screens; told to stay, it is taken back each time and every event lands in the
+// level.
+TEST_F(GameRun, MonkeyToldToStayMakesEveryEventInItsLevel) {
+    const std::string level = "phase10_PoppingBalloons";
+    auto r = run("--headless --window 128x96 --level 2 --monkey 60 --seed 2 --trace t.jsonl");
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto roaming = monkeyReached(read("t.jsonl"));
+    int total = 0;
+    for (const auto& [scene, events] : roaming) total += events;
+    EXPECT_EQ(total, 60);
+    EXPECT_LT(roaming[level], 30) << "this seed leaves the level early";
+
+    r = run("--headless --window 128x96 --level 2 --monkey 60 --seed 2 --monkey-stay --trace t.jsonl");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string trace = read("t.jsonl");
+    EXPECT_EQ(monkeyReached(trace), (std::map<std::string, int>{{level, 60}}));
+    auto reopened = linesWith(trace, "\"ev\":\"monkey_reopen\"");
+    EXPECT_GE(reopened.size(), 1u);
+    EXPECT_EQ(linesWith(trace, "\"ev\":\"scene\",\"name\":\"" + level + "\"").size(), reopened.size() + 1)
+        << "the level opened again for each time it was left";
 }
 
 // The script runs once the monkey has finished, with its times counted from there; --until stops
