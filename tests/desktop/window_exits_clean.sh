@@ -17,27 +17,11 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 level=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["children"][0]["type"])' "$work/level1.json")
 echo "level 1 is $level"
 
-xvfb-run -a -s "-screen 0 1024x768x24" bash -s "$exe" "$close" "$work" >"$work/x.log" 2>&1 <<'INNER'
+xvfb-run -a -s "-screen 0 1024x768x24" bash -s "$exe" "$close" "$work" "$(dirname "$0")/window_helpers.sh" >"$work/x.log" 2>&1 <<'INNER'
 exe=$1; close=$2; work=$3
-window_of() {  # the game's window id once it is mapped
-    for _ in $(seq 300); do
-        id=$(xdotool search --onlyvisible --name "Balloon Lab" 2>/dev/null | head -1)
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        sleep 0.1
-    done
-    return 1
-}
+source "$4"
 # Design point (x, y from the bottom) of the 1024 x 768 window.
 tap() { xdotool mousemove "$1" $((768 - $2)) mousedown 1 sleep 0.05 mouseup 1; }
-# Waits up to $2 seconds for process $1 to end (the leak check at exit takes a while under the
-# sanitizers); sets `result` to its status, or "running".
-ended() {
-    result=running
-    for _ in $(seq $(($2 * 10))); do
-        if ! kill -0 "$1" 2>/dev/null; then wait "$1"; result=$?; return; fi
-        sleep 0.1
-    done
-}
 
 "$exe" --window 1024x768 --config-dir "$work/play" --trace "$work/play.jsonl" 2>"$work/play.err" &
 pid=$!
