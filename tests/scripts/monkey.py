@@ -20,8 +20,6 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 HOME_SCENES = ("LevelScreen", "HelloWorld")
 # The runtime prints these for memory and undefined-behaviour faults and for leaks.
 SANITIZER_MARKS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:", "SUMMARY: ")
-LSAN_TRACER_CRASH = "LeakSanitizer has encountered a fatal error"
-SANITIZER_MARKS += (LSAN_TRACER_CRASH,)
 SANITIZER_ENV = {
     "ASAN_OPTIONS": "detect_leaks=1:halt_on_error=1:abort_on_error=0:detect_stack_use_after_return=1",
     "UBSAN_OPTIONS": "halt_on_error=1:print_stacktrace=1",
@@ -88,21 +86,6 @@ def layer_of(dump_path):
         root = json.load(f)
     children = root.get("children") or []
     return children[0]["type"] if children else root.get("type")
-
-
-def run_once_more_if_the_tracer_crashed(*args):
-    """LeakSanitizer's own stop-the-world tracer now and then crashes at exit ("Tracer caught
-    signal 11", then "LeakSanitizer has encountered a fatal error"), after a run that went
-    through: a fault of the sanitizer runtime, seen once in a million events, that says nothing
-    about the game. Such a run is made once more, the same seed; only a second crash, or
-    anything else, fails it."""
-    result = one_run(*args)
-    crashed = [p for p in result["problems"] if p.startswith("sanitizer: ") and LSAN_TRACER_CRASH in p]
-    if crashed and all(p in crashed or p.startswith("exit status") for p in result["problems"]):
-        again = one_run(*args)
-        again["retried"] = 1
-        return again
-    return result
 
 
 def one_run(driver, screen, options, seed, events, window, keep, stay, draw_every):
@@ -277,7 +260,7 @@ def main():
     started = time.monotonic()
     results = []
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
-        futures = [pool.submit(run_once_more_if_the_tracer_crashed, driver, name, opts, seed, events, window, args.keep, not args.roam,
+        futures = [pool.submit(one_run, driver, name, opts, seed, events, window, args.keep, not args.roam,
                                args.draw_every) for name, opts, window, seed, events in runs]
         # As they finish: a long run's log shows its progress and each failure at once.
         step = max(1, len(futures) // 20)
@@ -299,10 +282,6 @@ def main():
     print("screens announced: %d: %s" % (len(all_screens), " ".join(all_screens)))
     print("%d runs, %d events, %d failed, %.0f s" % (len(results), sum(r["events"] for r in results), len(failures),
                                                     time.monotonic() - started))
-    retried = [r for r in results if r.get("retried")]
-    if retried:
-        print("made once more after a crash of LeakSanitizer's tracer: %s" % ", ".join(
-            "%s %s seed %d" % (r["screen"], r["window"], r["seed"]) for r in retried))
     for r in failures:
         print("FAILED %s %s seed %d: %s" % (r["screen"], r["window"], r["seed"], "; ".join(r["problems"])))
     if args.json:
