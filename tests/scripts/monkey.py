@@ -19,7 +19,9 @@ import zlib
 HERE = os.path.dirname(os.path.abspath(__file__))
 HOME_SCENES = ("LevelScreen", "HelloWorld")
 # The runtime prints these for memory and undefined-behaviour faults and for leaks.
-SANITIZER_MARKS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:", "SUMMARY: ")
+# The last: LeakSanitizer's own tracer crashed at exit, so the leak check did not happen.
+SANITIZER_MARKS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:", "SUMMARY: ",
+                   "LeakSanitizer has encountered a fatal error")
 SANITIZER_ENV = {
     "ASAN_OPTIONS": "detect_leaks=1:halt_on_error=1:abort_on_error=0:detect_stack_use_after_return=1",
     "UBSAN_OPTIONS": "halt_on_error=1:print_stacktrace=1",
