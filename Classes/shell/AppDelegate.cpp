@@ -35,6 +35,19 @@ bool isTallPhoneSize(int width, int height) {
     return false;
 }
 
+void openLevelAsInstructionLeavesIt(int level) {
+    if (!levelInfo(level)) return;
+    // The language settled as the front screens settle it, the level chosen, the conclusion mode
+    // set, play time from zero, the menu music back; then the experiment is built in that state.
+    LanguageID = storedLanguageChoice().value_or(languageIndexForDeviceId(getCurrentLanguageID()));
+    Running_View = level;
+    isOpenConlusion = true;
+    ViewTime = 0;
+    restoreMenuMusic();
+    demoClass::YEVPromotion_HideMoreButton();
+    engine::Director::getInstance().runWithScene(experimentScene(level));
+}
+
 bool AppDelegate::applicationDidFinishLaunching() {
     auto& director = engine::Director::getInstance();
     auto& store = engine::UserDefaults::getInstance();
@@ -64,16 +77,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     store.flush();
 
     if (levelInfo(firstLevel_)) {
-        // As the instruction popup leaves a level: the language settled as the front screens
-        // settle it, the level chosen, the conclusion mode set, play time from zero, the menu
-        // music back; then the experiment is built in that state.
-        LanguageID = storedLanguageChoice().value_or(languageIndexForDeviceId(getCurrentLanguageID()));
-        Running_View = firstLevel_;
-        isOpenConlusion = true;
-        ViewTime = 0;
-        restoreMenuMusic();
-        demoClass::YEVPromotion_HideMoreButton();
-        director.runWithScene(experimentScene(firstLevel_));
+        openLevelAsInstructionLeavesIt(firstLevel_);
     } else {
         director.runWithScene(SplashScreen::scene());
     }

@@ -16,3 +16,7 @@ private:
 
 // True for the ten tall-phone window sizes, compared exactly.
 bool isTallPhoneSize(int width, int height);
+
+// Level `level`'s experiment opens as the instruction popup leaves it (the state set as after
+// the front screens, play time from zero), replacing the running scene if there is one.
+void openLevelAsInstructionLeavesIt(int level);

@@ -31,6 +31,10 @@ void surfaceCreatedAtLevel(int width, int height, int level) {
 
 bool launched() { return g_delegate != nullptr; }
 
+void openLevel(int level) {
+    if (g_delegate) openLevelAsInstructionLeavesIt(level);
+}
+
 void enteredBackground() {
     if (g_delegate) g_delegate->applicationDidEnterBackground();
 }

@@ -15,6 +15,8 @@ void surfaceCreated(int width, int height);
 // experiment opens as if its instruction had just ended (the driver's --level).
 void surfaceCreatedAtLevel(int width, int height, int level);
 bool launched();
+// Level `level`'s experiment replaces the running scene, opened as surfaceCreatedAtLevel opens it.
+void openLevel(int level);
 void enteredBackground();
 void willEnterForeground();
 // The host ends the run: stored settings a failed write left unsaved get one more try.

@@ -1,6 +1,8 @@
 #include "hosts/desktop/DesktopHost.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <algorithm>
 #include <cctype>
@@ -43,6 +45,23 @@ std::string osLanguage() {
     }
     std::transform(code.begin(), code.end(), code.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     return code.substr(0, 2);
+}
+
+// Mesa's GL driver is unloaded when SDL closes the display, and blocks it keeps for the life of
+// the process are then pointed at from nowhere: LeakSanitizer's check at exit reports them, under
+// the names of whatever is mapped near where the driver was. Kept loaded to the end, they stay
+// reachable as any library's are, and a report names what really leaked.
+void keepGlDriverLoaded() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            const std::string name = info->dlpi_name ? info->dlpi_name : "";
+            const std::string base = name.substr(name.rfind('/') + 1);
+            const bool driver = (base.size() > 7 && base.compare(base.size() - 7, 7, "_dri.so") == 0) ||
+                                base.rfind("libgallium", 0) == 0;
+            if (driver) dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
 }
 
 // Draws the game's fixed-size surface into however large the window's drawable is now.
@@ -120,6 +139,7 @@ public:
             return 1;
         }
         SDL_GL_SetSwapInterval(1);
+        keepGlDriverLoaded();
 
         // The game's surface keeps the size it launched with, as a phone's does; a resized
         // window shows the same canvas stretched, and input is mapped back onto it.

@@ -42,6 +42,7 @@ GameHooks makeGame() {
         if (what == "isAdColonyAdAvailable") GameMain::isAdColonyAdAvailable();
         if (what == "AdColonyVideoShown") GameMain::AdColonyVideoShown();
     };
+    g.openLevel = [](int level) { GameMain::openLevel(level); };
     return g;
 }
 

@@ -30,6 +30,9 @@ struct GameHooks {
     std::function<void(const std::string&)> hostNotification;
     // The host is ending the run normally (the window closed, the script ended).
     std::function<void()> shutdown;
+    // Opens level N's experiment as --level does at launch, over whatever runs now (the
+    // driver's --monkey-stay).
+    std::function<void(int)> openLevel;
 };
 
 // The game this executable runs. Defined by the game layer when it is linked in, otherwise by

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <future>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -208,9 +209,17 @@ public:
         for (int64_t frame = 1; !endKnown || frame <= end; ++frame) {
             if (monkey) {
                 // Each event is made when its time comes, from the scene as the last frame left it.
-                while (monkey->remaining() > 0 && monkeyCursor <= frame)
+                while (monkey->remaining() > 0 && monkeyCursor <= frame) {
+                    if (!monkeyOnItsScreen(frame)) {
+                        monkeyCursor = frame + 1;  // the level is back with the next tick
+                        break;
+                    }
+                    ++monkeyReached_[runningLayer()];
                     for (const Command& c : monkey->next(monkeyView())) layOut(c, timeline, monkeyCursor);
+                }
                 if (monkey->remaining() == 0 && monkeyCursor <= frame) {
+                    for (const auto& [layer, events] : monkeyReached_)
+                        engine::Trace::instance().emit("monkey_reached", {{"scene", layer}, {"events", events}});
                     // Stamped with the last frame the monkey's events ran in.
                     engine::Trace::instance().emit("monkey_end", {{"events", int64_t(*options_.monkey)}});
                     monkey.reset();
@@ -226,7 +235,8 @@ public:
                 }
             }
             inputsAt(frame);
-            if (renderer_) renderer_->setFillPixels(options_.fillEveryFrame || screenshotAt(frame));
+            const bool fill = screenshotAt(frame) || (options_.drawEvery > 0 && frame % options_.drawEvery == 0);
+            if (renderer_) renderer_->setFillPixels(fill);
             engine::Director::getInstance().tick(kFrameSeconds);
             if (gl_) gl_->endFrame();
             while (nextCapture < timeline.captures.size() && timeline.captures[nextCapture].frame <= frame) {
@@ -252,6 +262,29 @@ private:
     static void sortCaptures(Timeline& t, std::size_t from) {
         std::stable_sort(t.captures.begin() + long(from), t.captures.end(),
                          [](const Capture& a, const Capture& b) { return a.frame < b.frame; });
+    }
+
+    std::string runningLayer() const {
+        auto* scene = engine::Director::getInstance().getRunningScene();
+        return scene ? scene->layerTypeName() : std::string();
+    }
+
+    // With --monkey-stay: false when the monkey has left the level it started in, after asking
+    // the game to open it again (the change takes effect with the next tick). Events made on
+    // the way out would otherwise all land on the level selection and the main menu.
+    bool monkeyOnItsScreen(int64_t frame) {
+        if (!options_.monkeyStays || !game_.openLevel) return true;
+        std::string layer = runningLayer();
+        if (monkeyHome_.empty()) monkeyHome_ = layer;  // where --level opened
+        if (layer == monkeyHome_ || reopenedAt_ == frame - 1) {
+            // Back (or the level would not open: the monkey goes on where it is).
+            reopenedAt_ = -1;
+            return true;
+        }
+        engine::Trace::instance().emit("monkey_reopen", {{"left", layer}});
+        game_.openLevel(*options_.level);
+        reopenedAt_ = frame;
+        return false;
     }
 
     // The running scene's buttons and pictures, in design coordinates.
@@ -399,6 +432,9 @@ private:
 
     const Options& options_;
     const GameHooks& game_;
+    std::map<std::string, int64_t> monkeyReached_;  // events made on each screen (layer type)
+    std::string monkeyHome_;                        // the layer --level opened, for --monkey-stay
+    int64_t reopenedAt_ = -1;
     HostEnvironment environment_;
     std::unique_ptr<engine::TraceFileSink> traceFile_;
     std::future<std::unique_ptr<engine::EglHeadless>> surfaceBeingMade_;

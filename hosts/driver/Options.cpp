@@ -7,6 +7,7 @@ namespace driver {
 namespace {
 
 constexpr int kMaxMonkeyEvents = 10'000'000;
+constexpr int kMaxDrawEvery = 3600;  // a minute of frames
 
 bool parseDouble(const std::string& s, double& out) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -39,7 +40,7 @@ const char* usage() {
     return "usage: balloonlab [--headless] [--window WxH] [--fullscreen] [--lang CODE] [--config-dir DIR]\n"
            "                  [--assets DIR] [--level N] [--seed N] [--script FILE|-] [--trace FILE]\n"
            "                  [--until SECONDS] [--screenshot SECONDS:FILE]... [--dump SECONDS:FILE]...\n"
-           "                  [--monkey EVENTS] [--verbose] [--fill-every-frame]\n"
+           "                  [--monkey EVENTS [--monkey-stay]] [--draw-every N] [--verbose]\n"
            "\n"
            "  --lang CODE     the device language the game is told (zh fr de es ru ko ja nl ar hi en).\n"
            "                  A language chosen in the game's own chooser is stored and outlasts --lang,\n"
@@ -47,8 +48,8 @@ const char* usage() {
            "  --fullscreen    the window covers the desktop (window only).\n"
            "  --trace FILE    the events of the run as JSON lines, engine debug lines included.\n"
            "  --verbose       engine debug lines on standard error too (otherwise only in the trace).\n"
-           "  --fill-every-frame  headless: fill the pixels of every frame, as a window does, not only\n"
-           "                  of the frames a screenshot reads (same pictures, slower).\n"
+           "  --draw-every N  headless: also fill the pixels of one frame in N (1: every frame, as a\n"
+           "                  window does); without it only the frames a screenshot reads are filled.\n"
            "  Window: Escape or Backspace is the phone's back key; on the main menu it quits.\n"
            "  The full contract: docs/driver.md.\n";
 }
@@ -74,8 +75,6 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
             o.fullscreen = true;
         } else if (a == "--verbose") {
             o.verbose = true;
-        } else if (a == "--fill-every-frame") {
-            o.fillEveryFrame = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--window") {
@@ -113,6 +112,13 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
             if (!value(v) || !parseInt(v, n) || n < 0 || n > kMaxMonkeyEvents)
                 return fail("--monkey needs a number of events from 0 to " + std::to_string(kMaxMonkeyEvents));
             o.monkey = n;
+        } else if (a == "--draw-every") {
+            int n = 0;
+            if (!value(v) || !parseInt(v, n) || n < 1 || n > kMaxDrawEvery)
+                return fail("--draw-every needs a number of frames from 1 to " + std::to_string(kMaxDrawEvery));
+            o.drawEvery = n;
+        } else if (a == "--monkey-stay") {
+            o.monkeyStays = true;
         } else if (a == "--screenshot" || a == "--dump") {
             TimedFile t;
             if (!value(v) || !parseTimed(v, t)) return fail(a + " needs SECONDS:FILE");
@@ -121,6 +127,8 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
             return fail("unknown option " + a);
         }
     }
+    if (o.monkeyStays && (!o.monkey || !o.level || !o.headless))
+        return fail("--monkey-stay needs --headless, --monkey and --level");
     return r;
 }
 

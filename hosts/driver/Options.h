@@ -25,10 +25,11 @@ struct Options {
     std::optional<std::string> trace;
     std::optional<double> until;
     std::optional<int> monkey;             // random input events before the script
+    bool monkeyStays = false;              // the monkey goes back into --level whenever it has left it
+    int drawEvery = 0;                     // headless: also fill one frame in this many (0: only those screenshots read)
     std::vector<TimedFile> screenshots;
     std::vector<TimedFile> dumps;
     bool verbose = false;                  // engine debug lines on standard error too
-    bool fillEveryFrame = false;           // headless: fill every frame's pixels, not only captured ones
     bool help = false;
 };
 

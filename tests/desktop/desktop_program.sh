@@ -19,25 +19,10 @@ echo "no display: status $status, said: $(head -c 300 "$work/none.err")"
 [ "$status" -ne 0 ] && [ "$status" -ne 124 ] || fail "without a display the program ran on (status $status)"
 grep -q "no display" "$work/none.err" || fail "without a display the program did not say so"
 
-xvfb-run -a -s "-screen 0 1280x720x24" bash -s "$exe" "$work" >"$work/x.log" 2>&1 <<'INNER'
+xvfb-run -a -s "-screen 0 1280x720x24" bash -s "$exe" "$work" "$(dirname "$0")/window_helpers.sh" >"$work/x.log" 2>&1 <<'INNER'
 exe=$1; work=$2
-window_of() {  # the game's window id once it is mapped
-    for _ in $(seq 100); do
-        id=$(xdotool search --onlyvisible --name "Balloon Lab" 2>/dev/null | head -1)
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        sleep 0.1
-    done
-    return 1
-}
+source "$3"
 back_key() { xdotool windowfocus --sync "$1" 2>/dev/null; xdotool key --clearmodifiers Escape; }
-# Waits up to $2 seconds for process $1 to end; sets `result` to its status, or "running".
-ended() {
-    result=running
-    for _ in $(seq $(($2 * 10))); do
-        if ! kill -0 "$1" 2>/dev/null; then wait "$1"; result=$?; return; fi
-        sleep 0.1
-    done
-}
 
 # Fullscreen: the window is the screen, and the game's picture reaches its far corner.
 "$exe" --fullscreen --config-dir "$work/fs" 2>"$work/fs.err" &

@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
+#include <tuple>
 #include <string>
 #include <sys/wait.h>
 
@@ -201,27 +203,37 @@ TEST_F(DriverRun, SurfaceRecreationRedrawsTheSameFrame) {
     EXPECT_EQ(a, b);
 }
 
-// Headless runs fill only the frames a screenshot reads; the pictures must be the ones a run that
-// fills every frame (as a window does) takes, through scene changes and popups.
-TEST_F(GameRun, ScreenshotsAreTheSameWhenEveryFrameIsFilled) {
+// Headless runs fill only the frames a screenshot reads (and, with --draw-every N, one in N);
+// the pictures must be the ones a run that fills every frame (as a window does) takes, through
+// scene changes and popups, whether or not the frame before was filled.
+TEST_F(GameRun, ScreenshotsAreTheSameHoweverManyFramesAreFilled) {
     write("s.txt", "wait 3.5\ntap 645 280\nwait 2.5\ntap 506 458\n");
-    const std::string shots = " --screenshot 2:menu.png --screenshot 5:levels.png --screenshot 9:popup.png";
-    auto quick = run("--headless --script s.txt --until 9.1" + shots);
-    ASSERT_EQ(quick.status, 0) << quick.err;
-    for (const char* name : {"menu", "levels", "popup"})
-        fs::rename(file(std::string(name) + ".png"), file(std::string(name) + "-quick.png"));
-    auto full = run("--headless --fill-every-frame --script s.txt --until 9.1" + shots);
-    ASSERT_EQ(full.status, 0) << full.err;
-    std::vector<uint8_t> previous;
-    for (const char* name : {"menu", "levels", "popup"}) {
-        std::vector<uint8_t> a, b;
-        int w1, h1, w2, h2;
-        ASSERT_TRUE(engine::readImageRgba(file(std::string(name) + "-quick.png").string(), a, w1, h1)) << name;
-        ASSERT_TRUE(engine::readImageRgba(file(std::string(name) + ".png").string(), b, w2, h2)) << name;
-        EXPECT_EQ(a, b) << name;
-        EXPECT_NE(a, previous) << name << " shows the same picture as the screen before it";
-        previous = a;
+    const std::vector<std::string> shots = {"menu", "levels", "popup"};
+    const std::string times = " --screenshot 1.5:menu.png --screenshot 5:levels.png --screenshot 9:popup.png";
+    std::map<std::string, std::vector<std::vector<uint8_t>>> pictures;
+    for (const std::string mode : {"--draw-every 1", "", "--draw-every 40"}) {
+        auto r = run("--headless --script s.txt --until 9.1 " + mode + times);
+        ASSERT_EQ(r.status, 0) << mode << ": " << r.err;
+        for (const std::string& name : shots) {
+            std::vector<uint8_t> rgba;
+            int w = 0, h = 0;
+            ASSERT_TRUE(engine::readImageRgba(file(name + ".png").string(), rgba, w, h)) << mode << " " << name;
+            pictures[mode].push_back(std::move(rgba));
+        }
     }
+    for (std::size_t i = 0; i < shots.size(); ++i) {
+        EXPECT_TRUE(pictures[""][i] == pictures["--draw-every 1"][i]) << shots[i] << ", filling only it";
+        EXPECT_TRUE(pictures["--draw-every 40"][i] == pictures["--draw-every 1"][i]) << shots[i] << ", one in 40";
+        if (i > 0) EXPECT_FALSE(pictures[""][i] == pictures[""][i - 1]) << shots[i] << " shows the screen before it";
+    }
+    // The menu moves at 1.5 s: a frame filled a little earlier (at 1.33 s, frame 80 of one in 40)
+    // differs from the one asked.
+    auto r = run("--headless --screenshot 1.33:earlier.png");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<uint8_t> earlier;
+    int w = 0, h = 0;
+    ASSERT_TRUE(engine::readImageRgba(file("earlier.png").string(), earlier, w, h));
+    EXPECT_FALSE(earlier == pictures[""][0]) << "the menu must move between 1.33 s and 1.5 s";
 }
 
 TEST_F(DriverRun, ScriptFromStandardInput) {
@@ -244,6 +256,39 @@ TEST_F(GameRun, MonkeyRunRepeatsFromItsSeed) {
     EXPECT_EQ(a.rfind(R"({"t":0.000,"f":0,"ev":"monkey","seed":4,"events":150})", 0), 0u) << a.substr(0, 200);
     EXPECT_EQ(linesWith(a, R"("ev":"monkey_end","events":150})").size(), 1u);
     EXPECT_GE(linesWith(a, "\"ev\":\"scene\"").size(), 3u) << "it gets past the splash and moves on";
+}
+
+// Events made on each screen, from the monkey_reached lines of a trace.
+std::map<std::string, int> monkeyReached(const std::string& trace) {
+    std::map<std::string, int> out;
+    for (const std::string& l : linesWith(trace, "\"ev\":\"monkey_reached\"")) {
+        auto name = l.find("\"scene\":\"") + 9, count = l.find("\"events\":") + 9;
+        out[l.substr(name, l.find('"', name) - name)] = std::stoi(l.substr(count));
+    }
+    return out;
+}
+
+// Level 2 with seed 2: the monkey leaves the level within its first events and spends the rest
+// on the front screens; told to stay, it is taken back each time and every event lands in the
+// level.
+TEST_F(GameRun, MonkeyToldToStayMakesEveryEventInItsLevel) {
+    const std::string level = "phase10_PoppingBalloons";
+    auto r = run("--headless --window 128x96 --level 2 --monkey 60 --seed 2 --trace t.jsonl");
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto roaming = monkeyReached(read("t.jsonl"));
+    int total = 0;
+    for (const auto& [scene, events] : roaming) total += events;
+    EXPECT_EQ(total, 60);
+    EXPECT_LT(roaming[level], 30) << "this seed leaves the level early";
+
+    r = run("--headless --window 128x96 --level 2 --monkey 60 --seed 2 --monkey-stay --trace t.jsonl");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string trace = read("t.jsonl");
+    EXPECT_EQ(monkeyReached(trace), (std::map<std::string, int>{{level, 60}}));
+    auto reopened = linesWith(trace, "\"ev\":\"monkey_reopen\"");
+    EXPECT_GE(reopened.size(), 1u);
+    EXPECT_EQ(linesWith(trace, "\"ev\":\"scene\",\"name\":\"" + level + "\"").size(), reopened.size() + 1)
+        << "the level opened again for each time it was left";
 }
 
 // The script runs once the monkey has finished, with its times counted from there; --until stops

@@ -97,7 +97,7 @@ TEST(DriverOptions, ParsesTheCommandLine) {
     auto r = driver::parseOptions({"--headless", "--window", "800x600", "--lang", "hi", "--config-dir", "/tmp/c",
                                    "--assets", "/a", "--level", "8", "--seed", "7", "--script", "-", "--trace",
                                    "t.jsonl", "--until", "3", "--screenshot", "2:s.png", "--screenshot",
-                                   "2.5:dir:x.png", "--dump", "1:d.json", "--monkey", "3000"});
+                                   "2.5:dir:x.png", "--dump", "1:d.json", "--monkey", "3000", "--monkey-stay", "--draw-every", "60"});
     ASSERT_FALSE(r.error) << *r.error;
     const auto& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -113,7 +113,11 @@ TEST(DriverOptions, ParsesTheCommandLine) {
     EXPECT_DOUBLE_EQ(o.screenshots[1].seconds, 2.5);
     ASSERT_EQ(o.dumps.size(), 1u);
     EXPECT_EQ(*o.monkey, 3000);
+    EXPECT_TRUE(o.monkeyStays);
+    EXPECT_EQ(o.drawEvery, 60);
+    EXPECT_EQ(driver::parseOptions({"--headless"}).options.drawEvery, 0);
     EXPECT_FALSE(driver::parseOptions({"--headless"}).options.monkey);
+    EXPECT_FALSE(driver::parseOptions({"--headless", "--monkey", "5", "--level", "2"}).options.monkeyStays);
 }
 
 TEST(DriverOptions, RejectsBadValues) {
@@ -123,6 +127,10 @@ TEST(DriverOptions, RejectsBadValues) {
         {"--dump", "1:"},     {"--seed", "-3"},      {"--bogus"}, {"--lang"},
         {"--monkey"},         {"--monkey", "-1"},    {"--monkey", "many"}, {"--monkey", "1e3"},
         {"--monkey", "10000001"},
+        // Staying needs a level to stay in and a headless monkey to do it.
+        {"--monkey-stay", "--headless", "--monkey", "5"}, {"--monkey-stay", "--headless", "--level", "3"},
+        {"--monkey-stay", "--monkey", "5", "--level", "3"},
+        {"--draw-every"}, {"--draw-every", "0"}, {"--draw-every", "-2"}, {"--draw-every", "3601"}, {"--draw-every", "2x"},
     };
     for (const auto& args : bad) {
         auto r = driver::parseOptions(args);
