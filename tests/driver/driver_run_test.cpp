@@ -224,7 +224,9 @@ TEST_F(GameRun, ScreenshotsAreTheSameHoweverManyFramesAreFilled) {
     for (std::size_t i = 0; i < shots.size(); ++i) {
         EXPECT_TRUE(pictures[""][i] == pictures["--draw-every 1"][i]) << shots[i] << ", filling only it";
         EXPECT_TRUE(pictures["--draw-every 40"][i] == pictures["--draw-every 1"][i]) << shots[i] << ", one in 40";
-        if (i > 0) EXPECT_FALSE(pictures[""][i] == pictures[""][i - 1]) << shots[i] << " shows the screen before it";
+        if (i > 0) {
+            EXPECT_FALSE(pictures[""][i] == pictures[""][i - 1]) << shots[i] << " shows the screen before it";
+        }
     }
     // The menu moves at 1.5 s: a frame filled a little earlier (at 1.33 s, frame 80 of one in 40)
     // differs from the one asked.
