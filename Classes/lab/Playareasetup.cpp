@@ -25,15 +25,17 @@ constexpr const char* kStandBackOn = "Light_Stand_Back_Part_For_On_Light.png";
 constexpr const char* kStandFrontOff = "Light_Stand_Front_Part_For_Off_Light.png";
 constexpr const char* kStandFrontOn = "Light_Stand_Front_Part_For_On_Light.png";
 
-// Corner and down lights: "_1" images while green, "_2" while red.
-constexpr const char* kCornerRightGreen = "Corner_Light_Right_Animation_1.png";
-constexpr const char* kCornerLeftGreen = "Corner_Light_Left_Animation_1.png";
-constexpr const char* kDownLightGreen = "Down_Light_Animation_1.png";
-constexpr const char* kCornerRightRed = "Corner_Light_Right_Animation_2.png";
-constexpr const char* kCornerLeftRed = "Corner_Light_Left_Animation_2.png";
-constexpr const char* kDownLightRed = "Down_Light_Animation_2.png";
-constexpr const char* kGreenTimer = "func_side_light_green";
-constexpr const char* kRedTimer = "func_side_light_red";
+// Corner and down lights: "_1" images while green, "_2" while red. These and the two timer keys
+// are strings made once: the lights switch for as long as the bench is shown, and a name longer
+// than the short-string buffer would cost an allocation at every switch.
+const std::string kCornerRightGreen = "Corner_Light_Right_Animation_1.png";
+const std::string kCornerLeftGreen = "Corner_Light_Left_Animation_1.png";
+const std::string kDownLightGreen = "Down_Light_Animation_1.png";
+const std::string kCornerRightRed = "Corner_Light_Right_Animation_2.png";
+const std::string kCornerLeftRed = "Corner_Light_Left_Animation_2.png";
+const std::string kDownLightRed = "Down_Light_Animation_2.png";
+const std::string kGreenTimer = "func_side_light_green";
+const std::string kRedTimer = "func_side_light_red";
 
 // Frame animations that run for as long as the bench does.
 constexpr float kSideLightFrame = 0.6f;   // the tall side tubes by the board
@@ -93,8 +95,8 @@ bool Playareasetup::init() {
                    "Play_Area_Side_Light_Left_Animation_%d.png", 6, kSideLightFrame);
 
     // The window edges: corner lights, panels, bottles, chemicals, small side lights.
-    cornerLightRight_ = addPiece(kCornerRightGreen, {18, 736}, 0, 0, Side::Left);
-    cornerLightLeft_ = addPiece(kCornerLeftGreen, {1008, 736}, 0, 0, Side::Right);
+    cornerLightRight_ = addPiece(kCornerRightGreen.c_str(), {18, 736}, 0, 0, Side::Left);
+    cornerLightLeft_ = addPiece(kCornerLeftGreen.c_str(), {1008, 736}, 0, 0, Side::Right);
     addPiece("Panle_left.png", {54, 263}, 0, 0, Side::Left);
     addPiece("Panle_right.png", {969, 263}, 0, 0, Side::Right);
     addPiece("Camicle_Bottle.png", {42, 323}, 0, 0, Side::Left);
@@ -115,7 +117,7 @@ bool Playareasetup::init() {
     addPiece("Panle_Up_part.png", {509, 87});
 
     // The down light and the rollers.
-    downLight_ = addPiece(kDownLightGreen, {508, 38}, 0, 3);
+    downLight_ = addPiece(kDownLightGreen.c_str(), {508, 38}, 0, 3);
     animateForever(addPiece("Left_Roller_Animation_1.png", {964, 61}, 0, 3), "Left_Roller_Animation_%d.png", 2,
                    kRollerFrame);
     animateForever(addPiece("Right_Roller_Animation_1.png", {106, 61}, 0, 3), "Right_Roller_Animation_%d.png", 2,
@@ -219,7 +221,8 @@ void Playareasetup::touchesEnded(const std::vector<engine::Touch*>& touches) { r
 // Cancels the other light's timer and starts it again, every 2.0 s. The caller's own repeating
 // timer goes too: left running it would fall due on the same frame as the one just started and,
 // served first, cancel it, so the lights would stop changing after their second switch.
-void Playareasetup::handOver(const char* ownTimer, const char* otherTimer, engine::Node::TimerCallback other) {
+void Playareasetup::handOver(const std::string& ownTimer, const std::string& otherTimer,
+                             engine::Node::TimerCallback other) {
     unschedule(ownTimer);
     unschedule(otherTimer);
     schedule(std::move(other), otherTimer, kLightSwitchInterval);

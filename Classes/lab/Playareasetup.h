@@ -80,7 +80,7 @@ private:
     void addBubblingChemical(int side, engine::Vec2 design, Side edge);
     void showLamp(Lamp& lamp, bool lit);
     void switchLamp(Lamp& lamp);
-    void handOver(const char* ownTimer, const char* otherTimer, engine::Node::TimerCallback other);
+    void handOver(const std::string& ownTimer, const std::string& otherTimer, engine::Node::TimerCallback other);
     void recordTouch(const std::vector<engine::Touch*>& touches);
 
     std::array<Lamp, kLampCount> lamps_{};

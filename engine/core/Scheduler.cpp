@@ -24,7 +24,15 @@ void Scheduler::schedule(Node* target, Node::TimerCallback cb, const std::string
     for (auto& t : e->timers) {
         if (!t->dead && t->key == key) return;  // pending: neither doubled nor restarted
     }
-    auto t = std::make_unique<Timer>();
+    std::unique_ptr<Timer> t;
+    if (spare_.empty()) {
+        t = std::make_unique<Timer>();
+    } else {
+        t = std::move(spare_.back());
+        spare_.pop_back();
+        t->elapsed = 0;
+        t->dead = false;
+    }
     t->callback = std::move(cb);
     t->key = key;
     t->interval = std::max(0.0f, interval);
@@ -44,7 +52,9 @@ void Scheduler::unschedule(Node* target, const std::string& key) {
             t->dead = true;  // its callback may be running: freed after the pass
             needsCompact_ = true;
         } else {
+            std::unique_ptr<Timer> gone = std::move(e->timers[i]);
             e->timers.erase(e->timers.begin() + std::ptrdiff_t(i));
+            recycle(std::move(gone));
         }
         return;
     }
@@ -146,6 +156,13 @@ void Scheduler::update(double dt) {
     if (passDepth_ == 0 && needsCompact_) compact();
 }
 
+void Scheduler::recycle(std::unique_ptr<Timer> t) {
+    constexpr std::size_t kSpareTimers = 64;
+    // Unlinked already: destroying the callback may come back here (a node it held goes).
+    t->callback = nullptr;
+    if (spare_.size() < kSpareTimers) spare_.push_back(std::move(t));
+}
+
 void Scheduler::compact() {
     needsCompact_ = false;
     std::erase_if(updates_, [](TimerEntry* e) { return e->dead || !e->updateScheduled; });
@@ -165,6 +182,7 @@ void Scheduler::compact() {
         std::erase_if(e->timers, [](const std::unique_ptr<Timer>& t) { return !t; });
         return false;
     });
+    for (auto& t : graveyard_) recycle(std::move(t));
     graveyard_.clear();
     for (TimerEntry* e : deadEntries_) delete e;
     deadEntries_.clear();

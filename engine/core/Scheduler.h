@@ -74,6 +74,10 @@ private:
 
     std::vector<TimerEntry*> entries_;
     std::vector<TimerEntry*> updates_;  // entries with a per-frame update, in scheduling order
+    // A finished timer's callback is destroyed and the timer kept for the next schedule (its key's
+    // storage too), so timers that hand over to each other forever cost no allocation.
+    void recycle(std::unique_ptr<Timer> t);
+    std::vector<std::unique_ptr<Timer>> spare_;
     std::vector<std::unique_ptr<Timer>> graveyard_;  // scratch of compact()
     std::vector<TimerEntry*> deadEntries_;            // scratch of compact()
     uint64_t frame_ = 0;
