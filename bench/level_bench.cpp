@@ -7,7 +7,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -25,29 +24,14 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
 #include "engine/input/TouchDispatcher.h"
-#include "engine/platform/HostBridge.h"
-#include "engine/platform/HostSetup.h"
 #include "engine/render/EglHeadless.h"
 #include "engine/render/Gles2Renderer.h"
 #include "engine/storage/TextureCache.h"
-#include "engine/trace/Log.h"
 
 #include "bench/AllocationCounter.h"
+#include "bench/GameServices.h"
 
 namespace {
-
-void setUp() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    engine::setLogToStderr(false);
-    const char* assets = std::getenv("BL_ASSETS");
-    engine::host::useAssetRoot(assets ? assets : BL_ASSET_DIR);
-    engine::host::useConfigDirectory("/tmp/balloonlab-bench-config");
-    engine::host::installTextRenderer();
-    static engine::RecordingHostBridge host;
-    engine::HostBridge::install(&host);
-}
 
 // Every level, and the moment of its replay where the most is going on: mostly the completion
 // burst over the last effect; level 1's chain reaction, level 2's balloons popping, level 4's bowls
@@ -120,7 +104,7 @@ void playReplay(int level, double seconds) {
 enum class Textures { Warm, Cold, BenchWarm };
 
 void build(benchmark::State& state, Textures textures) {
-    setUp();
+    bench::setUpGameServices();
     const int level = int(state.range(0));
     freshWorld(level);
     engine::RefPtr<engine::Scene> warmUp = experimentSceneForLevel(level);
@@ -164,7 +148,7 @@ BENCHMARK(BM_LevelSceneWarm)->Apply(levels)->Unit(benchmark::kMicrosecond);
 // One tick of the running experiment at its busiest moment. Timers, actions, transforms and the
 // draw list; with `gl`, also the GL submission of that list and glFinish.
 void frame(benchmark::State& state, bool gl) {
-    setUp();
+    bench::setUpGameServices();
     const int level = int(state.range(0));
     freshWorld(level);
     auto& director = engine::Director::getInstance();
@@ -208,7 +192,7 @@ BENCHMARK(BM_LevelFrameDrawList)->Apply(levels)->Unit(benchmark::kMicrosecond);
 // effect in a repeating sequence of sound actions, with its caption showing and going. After
 // the first pass has looked each name up, a frame should allocate nothing (allocs_per_frame 0).
 void BM_RepeatingSpokenLines(benchmark::State& state) {
-    setUp();
+    bench::setUpGameServices();
     freshWorld(1);
     LanguageID = 9;  // Hindi: the line plays from voices/hi/
     engine::AudioEngine::setLanguageSource([] { return "hi"; });
