@@ -59,11 +59,6 @@ DROPS = [
 ]
 LIGHTING_BURST = (329, 473)
 POUR_BURST = (492, 379)
-STAR_PLACES = [(371.272949, 387.861938), (523.997437, 429.853058), (667.804932, 388.915771)]
-
-
-def near(p, spot, tol=0.01):
-    return abs(p["x"] - spot[0]) <= tol and abs(p["y"] - spot[1]) <= tol
 
 
 def main():
@@ -83,7 +78,7 @@ def main():
         return [e["t"] for e in sfx if e["file"] == name]
 
     def pop_at(spot, after=-1.0):
-        found = [p for p in pops if p["t"] > after - 1e-9 and near(p, spot)]
+        found = [p for p in pops if p["t"] > after - 1e-9 and replay.near(p, spot)]
         return found[0]["t"] if found else None
 
     def screen(name, after=-1.0):
@@ -135,7 +130,7 @@ def main():
     check.at("balloon splatt.ogg (over the flame + 0.5 s)", effect(BURST, over1), over1 + 0.5)
     for plist, spot in (("candleoff.plist", (327, 469)), ("Baloon_Blast.plist", (329, 528))):
         found = [p for p in particles if p["file"] == plist]
-        check.expect(len(found) == 1 and near(found[0], spot), "%s: %s" % (plist, [(p["x"], p["y"]) for p in found]))
+        check.expect(len(found) == 1 and replay.near(found[0], spot), "%s: %s" % (plist, [(p["x"], p["y"]) for p in found]))
         check.at(plist, found[0]["t"] if found else None, over1 + 0.5)
     check.at("the balloon gets burst.ogg", effect("the balloon gets burst.ogg", over1), over1 + 0.5)
 
@@ -164,7 +159,7 @@ def main():
     print("completion, from Game_Complete at %.3f s" % done)
     check.at("completion burst sound (+ 0.2 s)", effect(COMPLETION_BURST, over2), done + 0.2)
     complete = [p for p in particles if p["file"] == "Complete_Particle.plist"]
-    check.expect(len(complete) == 1 and near(complete[0], (512, 768)),
+    check.expect(len(complete) == 1 and replay.near(complete[0], (512, 768)),
                  "completion burst: %s" % [(p["x"], p["y"]) for p in complete])
     photo = screen("ConclusionPopup", over2)
     check.at("Take_Photo: conclusion popup (+ 2.0 s)", photo, done + 2.0)
@@ -176,7 +171,7 @@ def main():
         completed = screen("LevelCompletedScreen", photo)
         check.at("level-completed screen (photo + 11 s)", completed, photo + 11.0)
         if completed is not None:
-            stars = [p for p in pops if p["t"] > completed and any(near(p, s) for s in STAR_PLACES)]
+            stars = [p for p in pops if p["t"] > completed and any(replay.near(p, s) for s in replay.STAR_PLACES)]
             print("  play time %.3f s, %d star(s)" % (completed - start, len(stars)))
             check.expect(len(stars) == 3, "%d star bursts, wanted 3" % len(stars))
 

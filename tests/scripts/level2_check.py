@@ -28,7 +28,6 @@ LINES = [
     "it pops the balloon 1 by 1.ogg",
 ]
 # The level-completed screen's stars each get a burst at their place.
-STAR_PLACES = [(371.272949, 387.861938), (523.997437, 429.853058), (667.804932, 388.915771)]
 PLAY_TIME_PER_SECOND = 0.005 * 60
 KNOWN = set(LINES) | {PICK, POP, COMPLETION_BURST, SWITCH, SPLAT, "star rating.ogg"}
 
@@ -116,7 +115,7 @@ def main():
                  "the level-completed screen never followed the conclusion")
     if completed is not None:
         stars = len([p for p in pops if p["t"] > completed
-                     and any(abs(p["x"] - x) < 0.01 and abs(p["y"] - y) < 0.01 for x, y in STAR_PLACES)])
+                     and any(replay.near(p, spot) for spot in replay.STAR_PLACES)])
         print("  level completed at %.3f s: play time %.2f, %d star(s)" % (completed, completed * PLAY_TIME_PER_SECOND,
                                                                          stars))
         check.expect(stars == 3, "a quick playthrough earned %d star(s), wanted 3" % stars)

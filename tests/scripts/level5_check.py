@@ -34,7 +34,6 @@ VOICES = [
     ("bring down the balloon.ogg", 3.2),
 ]
 LINES = [v[0] for v in VOICES]
-STAR_PLACES = [(371.27, 387.86), (523.99, 429.85), (667.80, 388.91)]
 KNOWN = set(LINES) | set(POURS) | {PLACED, BALLOON, PICK, POP, COMPLETION_BURST, BUBBLES, "star rating.ogg"}
 STROKE = 18          # window points leftwards between two moves
 STAGE_DELAY = 1.5
@@ -198,8 +197,8 @@ def main():
 
     if completed is not None:
         frames = round((completed - start) / replay.FRAME)
-        stars = sum(1 for (x, y) in STAR_PLACES
-                    if any(p["t"] > completed and abs(p["x"] - x) < 0.1 and abs(p["y"] - y) < 0.1 for p in particles))
+        stars = sum(1 for spot in replay.STAR_PLACES
+                    if any(p["t"] > completed and replay.near(p, spot, 0.1) for p in particles))
         print("play time %.3f s, ViewTime %.3f, stars %d" % (completed - start, frames * 0.005, stars))
     check.finish()
 

@@ -42,11 +42,6 @@ OPENING = 3.9          # touches and buttons come back after the opening voices
 LIFT_SPOT = (522, 636)
 ON_SINGLE_NAIL = (741, 525)
 BURST_SPOT = (741, 535)
-STAR_PLACES = [(371.272949, 387.861938), (523.997437, 429.853058), (667.804932, 388.915771)]
-
-
-def near(p, spot, tol=0.01):
-    return abs(p["x"] - spot[0]) <= tol and abs(p["y"] - spot[1]) <= tol
 
 
 def main():
@@ -63,7 +58,7 @@ def main():
         return replay.effect(events, name, after)
 
     def pop_at(spot, after=-1.0):
-        found = [p for p in pops if p["t"] > after - 1e-9 and near(p, spot)]
+        found = [p for p in pops if p["t"] > after - 1e-9 and replay.near(p, spot)]
         return found[0]["t"] if found else None
 
     def screen(name, after=-1.0):
@@ -134,14 +129,14 @@ def main():
     check.expect(snapped is not None and snapped < pressed, "pressed before the balloon was on the single nail")
     check.at(PRESS, effect(PRESS, lifted), pressed)
     blast = [p for p in particles if p["file"] == "Baloon_Blast.plist"]
-    check.expect(len(blast) == 1 and near(blast[0], BURST_SPOT),
+    check.expect(len(blast) == 1 and replay.near(blast[0], BURST_SPOT),
                  "balloon blast: %s" % [(p["t"], p["x"], p["y"]) for p in blast])
     check.at("Baloon_Blast.plist", blast[0]["t"] if blast else None, pressed)
 
     print("completion, from the press at %.3f s" % pressed)
     check.at("completion burst sound (press + 2.0 + 1.0 s)", effect(COMPLETION_BURST, pressed), pressed + 3.0)
     complete = [p for p in particles if p["file"] == "Complete_Particle.plist"]
-    check.expect(len(complete) == 1 and near(complete[0], (512, 768)),
+    check.expect(len(complete) == 1 and replay.near(complete[0], (512, 768)),
                  "completion burst: %s" % [(p["x"], p["y"]) for p in complete])
     photo = screen("ConclusionPopup", pressed)
     check.at("Take_Photo: conclusion popup (press + 4.0 s)", photo, pressed + 4.0)
@@ -153,7 +148,7 @@ def main():
         completed = screen("LevelCompletedScreen", photo)
         check.at("level-completed screen (photo + 11 s)", completed, photo + 11.0)
         if completed is not None:
-            stars = [p for p in pops if p["t"] > completed and any(near(p, s) for s in STAR_PLACES)]
+            stars = [p for p in pops if p["t"] > completed and any(replay.near(p, s) for s in replay.STAR_PLACES)]
             print("  play time %.3f s, %d star(s)" % (completed - start, len(stars)))
             check.expect(len(stars) == 3, "%d star bursts, wanted 3" % len(stars))
 

@@ -42,6 +42,15 @@ def run(description):
     return events
 
 
+# Where the level-completed screen bursts its stars (window points), the same for every level.
+STAR_PLACES = [(371.272949, 387.861938), (523.997437, 429.853058), (667.804932, 388.915771)]
+
+
+def near(p, spot, tol=0.01):
+    """Whether the event's x and y are at `spot`."""
+    return abs(p["x"] - spot[0]) <= tol and abs(p["y"] - spot[1]) <= tol
+
+
 def first_event(events, pred, after=-1.0):
     """The first event at or after `after` that `pred` accepts, or None."""
     for e in events:
