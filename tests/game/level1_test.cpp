@@ -37,16 +37,7 @@ protected:
     }
     // Picks `t` at its button and drags it towards the target until it lands; returns the frame
     // of the drop. The finger is lifted in the next frame.
-    uint64_t place(Tool& t) {
-        press(probe(t));
-        EXPECT_TRUE(t.picked) << t.row->buttonImage;
-        const Vec2 to = fingerFor(t, e_->targetSpot());
-        slide(probe(t), to, 30, [&] { return t.placed; });
-        EXPECT_TRUE(t.placed) << t.row->buttonImage << " never landed";
-        const uint64_t dropped = frame();
-        release(to);
-        return dropped;
-    }
+    uint64_t place(Tool& t) { return dragUntilPlaced(t, probe(t), fingerFor(t, e_->targetSpot())); }
     // The hand is half way along its slide from `from` to the target (design points).
     void expectHintHalfWay(Vec2 from) {
         const Vec2 f = DesignCanvas::point(from), to = e_->dropTarget()->getPosition();

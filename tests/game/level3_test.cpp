@@ -46,16 +46,7 @@ protected:
     Vec2 targetOf(const Tool& t) const { return spotOf(e_->targetOf(t)); }
     // Picks `t` at its button and drags it, held by its anchor, onto its own target; returns the
     // frame of the drop. The finger is lifted in the next frame.
-    uint64_t place(Tool& t) {
-        const Vec2 from = t.row->rest, to = targetOf(t);
-        press(from);
-        EXPECT_TRUE(t.picked) << t.row->buttonImage;
-        slide(from, to, 20, [&] { return t.placed; });
-        EXPECT_TRUE(t.placed) << t.row->buttonImage << " never landed";
-        const uint64_t dropped = frame();
-        release(to);
-        return dropped;
-    }
+    uint64_t place(Tool& t) { return dragUntilPlaced(t, t.row->rest, targetOf(t), 20); }
     // Places the tools up to and including step `last` (0-3), each after the one before is done.
     void placeThrough(std::size_t last) {
         const uint64_t settle[] = {40, 150, 130, 40};  // the close, or the end of the pour

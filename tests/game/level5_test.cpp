@@ -39,17 +39,7 @@ protected:
     }
     // Picks `t` at its button and drags it to its target until it lands; returns the frame of
     // the drop. The finger is lifted in the next frame.
-    uint64_t place(Tool& t) {
-        const Vec2 from = t.row->rest;
-        press(from);
-        EXPECT_TRUE(t.picked) << t.row->buttonImage;
-        const Vec2 to = fingerFor(t, spotOf(t.target));
-        slide(from, to, 30, [&] { return t.placed; });
-        EXPECT_TRUE(t.placed) << t.row->buttonImage << " never landed";
-        const uint64_t dropped = frame();
-        release(to);
-        return dropped;
-    }
+    uint64_t place(Tool& t) { return dragUntilPlaced(t, t.row->rest, fingerFor(t, spotOf(t.target))); }
     // Steps 1 to n (1-based) placed, each waited out until the buttons are back.
     void placeThrough(int n) {
         const int settle[] = {40, 130, 120, 110, 230, 25, 10};  // frames after each drop

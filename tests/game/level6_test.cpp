@@ -39,17 +39,7 @@ protected:
 
     // Picks `t` at its button and drags it towards the target until it lands; returns the frame
     // of the drop. The finger is lifted in the next frame.
-    uint64_t place(Tool& t) {
-        const Vec2 from = t.row->rest;
-        press(from);
-        EXPECT_TRUE(t.picked) << t.row->buttonImage;
-        const Vec2 to = fingerFor(t, e_->targetSpot());
-        slide(from, to, 30, [&] { return t.placed; });
-        EXPECT_TRUE(t.placed) << t.row->buttonImage << " never landed";
-        const uint64_t dropped = frame();
-        release(to);
-        return dropped;
-    }
+    uint64_t place(Tool& t) { return dragUntilPlaced(t, t.row->rest, fingerFor(t, e_->targetSpot())); }
     // The bed and the single nail placed and the balloon's line over: the balloon can be picked.
     void placeNails() {
         place(e_->nailGroup);

@@ -46,17 +46,7 @@ protected:
     }
 
     // Picks `t` at its button and drags it until it lands on the target; returns the drop frame.
-    uint64_t drop(Tool& t) {
-        const Vec2 from = t.row->rest;
-        press(from);
-        EXPECT_TRUE(t.picked) << t.row->buttonImage;
-        const Vec2 to = fingerFor(t, e_->targetSpot());
-        slide(from, to, 30, [&] { return t.placed; });
-        EXPECT_TRUE(t.placed) << t.row->buttonImage << " never landed";
-        const uint64_t dropped = frame();
-        release(to);
-        return dropped;
-    }
+    uint64_t drop(Tool& t) { return dragUntilPlaced(t, t.row->rest, fingerFor(t, e_->targetSpot())); }
     uint64_t dropDrill() {
         press(e_->drill.row->rest);
         EXPECT_TRUE(e_->drill.picked);

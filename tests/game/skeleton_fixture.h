@@ -64,6 +64,17 @@ protected:
 
     // Where the finger must be for a carried tool's sprite to sit on `spot`.
     static engine::Vec2 fingerFor(const Tool& tool, engine::Vec2 spot) { return spot - tool.carryOffset; }
+    // Picks `tool` with a press at `from` and slides the finger towards `to` in `steps` moves until
+    // the tool is placed; the finger is lifted in the next frame. Returns the frame of the drop.
+    uint64_t dragUntilPlaced(Tool& tool, engine::Vec2 from, engine::Vec2 to, int steps = 30) {
+        press(from);
+        EXPECT_TRUE(tool.picked) << tool.row->buttonImage;
+        slide(from, to, steps, [&] { return tool.placed; });
+        EXPECT_TRUE(tool.placed) << tool.row->buttonImage << " never landed";
+        const uint64_t dropped = frame();
+        release(to);
+        return dropped;
+    }
 
     uint64_t frame() const { return engine::Director::getInstance().getFrameCount(); }
     double now() const { return engine::Director::getInstance().getTotalTime(); }
