@@ -12,7 +12,10 @@ Animate* Animate::create(const std::vector<std::string>& files, float delay, uns
                          bool restoreOriginalFrame) {
     std::vector<Texture*> frames;
     frames.reserve(files.size());
-    for (const std::string& f : files) frames.push_back(TextureCache::instance().addImage(f));
+    // Frames wait to be decoded until they first show: many animations run late in a level, or
+    // never, and the level's first frame should not pay for them.
+    for (const std::string& f : files)
+        frames.push_back(TextureCache::instance().addImage(f, TextureCache::Decode::WhenDrawn));
     return createWithTextures(frames, delay, loops, restoreOriginalFrame);
 }
 

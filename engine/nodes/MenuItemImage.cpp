@@ -7,9 +7,11 @@ namespace engine {
 
 namespace {
 
+// A button's images are decoded when first drawn: the pressed and disabled images show only
+// then, and many buttons wait hidden (dimmers at opacity 0, popups off screen) until opened.
 RefPtr<Texture> load(const std::string& file) {
     if (file.empty()) return nullptr;
-    return RefPtr<Texture>(TextureCache::instance().addImage(file));
+    return RefPtr<Texture>(TextureCache::instance().addImage(file, TextureCache::Decode::WhenDrawn));
 }
 
 }  // namespace
@@ -62,7 +64,8 @@ const Texture* MenuItemImage::displayedTexture() const {
 
 void MenuItemImage::draw(DrawList& out, const AffineTransform& toWorld, float alpha) {
     const Texture* texture = displayedTexture();
-    if (!texture) return;
+    // Fully transparent (a dimmer waiting for its popup): premultiplied, it would add nothing.
+    if (!texture || alpha <= 0) return;
     const Size s = getContentSize();
     // Half brightness for a disabled item that has no image of its own.
     const float shade = (!isEnabled() && !disabled_) ? 0.5f : 1.0f;

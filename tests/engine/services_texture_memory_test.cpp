@@ -9,9 +9,12 @@
 #include <filesystem>
 #include <memory>
 
+#include "engine/actions/Animate.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
+#include "engine/nodes/MenuItemImage.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/EglHeadless.h"
 #include "engine/render/Gles2Renderer.h"
 #include "engine/storage/FileUtils.h"
@@ -179,6 +182,37 @@ TEST_F(TextureMemory, ImagesDecodedWhenDrawnKnowTheirSizeFirst) {
     Texture* missing = TextureCache::instance().addImage("no-beam.png", TextureCache::Decode::WhenDrawn);
     EXPECT_TRUE(missing->isPlaceholder());
     EXPECT_EQ(missing->pixelWidth(), 64);
+}
+
+// Buttons and animation frames read only their sizes when made: many wait hidden (a dimmer at
+// opacity 0, a popup's buttons, the frames of an animation that runs late), so that the first
+// frame pays only for what it shows. A fully transparent button adds nothing to the draw list.
+TEST_F(TextureMemory, ButtonsAndAnimationFramesAreDecodedWhenFirstDrawn) {
+    const auto normal = pngBytes(10, 6, 1), pressed = pngBytes(10, 6, 2), frame = pngBytes(5, 7, 3);
+    writeImage("button.png", normal);
+    writeImage("button-pressed.png", pressed);
+    writeImage("frame.png", frame);
+
+    auto* button = engine::MenuItemImage::create("button.png", "button-pressed.png", nullptr);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->getContentSize().width, 10);
+    auto* animate = engine::Animate::create({"frame.png"}, 0.1f);
+    ASSERT_NE(animate, nullptr);
+    for (const char* name : {"button.png", "button-pressed.png", "frame.png"}) {
+        Texture* t = TextureCache::instance().find(name);
+        ASSERT_NE(t, nullptr) << name;
+        EXPECT_FALSE(t->pixelsInMemory()) << name << " decoded before it was drawn";
+    }
+    EXPECT_EQ(TextureCache::instance().find("frame.png")->pixelHeight(), 7);
+
+    engine::DrawList list;
+    button->setOpacity(0);
+    button->visit(list, engine::AffineTransform::identity(), 1.0f);
+    EXPECT_TRUE(list.batches().empty()) << "a transparent button drew a quad";
+    button->setOpacity(255);
+    button->visit(list, engine::AffineTransform::identity(), 1.0f);
+    ASSERT_EQ(list.batches().size(), 1u);
+    EXPECT_EQ(list.batches()[0].texture->pixels(), decoded(normal).rgba) << "the same pixels as decoding at once";
 }
 
 // A scene change drops the textures only the old scene used; one both use stays the same object.
