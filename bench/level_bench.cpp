@@ -6,6 +6,7 @@
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <memory>
@@ -170,12 +171,29 @@ void frame(benchmark::State& state, bool gl) {
         director.tick(1.0 / 60);
         glFinish();
     }
-    const uint64_t allocations = bench::g_allocations.load();
+    // Allocations are counted frame by frame over the ten seconds after the busiest moment, before
+    // the timed loop (which runs the level on for as many frames as the library asks, into its
+    // conclusion). A steady frame allocates nothing; a frame where something starts (an action
+    // run, a caption drawn, a popup built) does. Shown: the median frame's count, the share of
+    // frames that allocate at all, and the mean.
+    constexpr int kCountedFrames = 600;
+    std::vector<uint64_t> perFrame(kCountedFrames);
+    for (uint64_t& n : perFrame) {
+        const uint64_t before = bench::g_allocations.load();
+        director.tick(1.0 / 60);
+        if (gl) glFinish();
+        n = bench::g_allocations.load() - before;
+    }
+    uint64_t total = 0, allocating = 0;
+    for (uint64_t n : perFrame) total += n, allocating += n > 0;
+    std::nth_element(perFrame.begin(), perFrame.begin() + kCountedFrames / 2, perFrame.end());
+    state.counters["allocs_median"] = double(perFrame[kCountedFrames / 2]);
+    state.counters["allocating_frames"] = double(allocating) / kCountedFrames;
+    state.counters["allocs_per_frame"] = double(total) / kCountedFrames;
     for (auto _ : state) {
         director.tick(1.0 / 60);
         if (gl) glFinish();
     }
-    state.counters["allocs_per_frame"] = double(bench::g_allocations.load() - allocations) / double(state.iterations());
     state.counters["quads"] = double(director.getDrawList().vertices().size() / 4);
     state.counters["batches"] = double(director.getDrawList().batches().size());
     director.reset();
