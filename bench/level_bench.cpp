@@ -1,8 +1,9 @@
-// Every experiment, one benchmark each parameterised by its level: building its scene (budget
-// 50 ms) with every image decoded again (cold), with only the experiment's own images to decode
-// (as after the instruction popup) and from the texture cache (warm, as on replay), and one frame
-// (budget 0.3 ms) at its busiest moment, reached by playing its replay script
-// (tests/scripts/levelN.txt), with the draw list only and with Mesa's software GL drawing it.
+// Every experiment, one benchmark each parameterised by its level: building its scene up to the
+// pixels its first frame draws (budget 50 ms) with every image decoded again (cold), with only
+// the experiment's own images to decode (as after the instruction popup) and from the texture
+// cache (warm, as on replay), and one frame (budget 0.3 ms) at its busiest moment, reached by
+// playing its replay script (tests/scripts/levelN.txt), with the draw list only and with Mesa's
+// software GL drawing it.
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
@@ -124,7 +125,7 @@ void build(benchmark::State& state, Textures textures) {
             state.ResumeTiming();
         }
         engine::Scene* scene = experimentSceneForLevel(level);
-        benchmark::DoNotOptimize(scene);
+        bench::decodeFirstFrame(scene);
         state.PauseTiming();
         engine::AutoreleasePool::instance().drain();  // the scene goes
         state.ResumeTiming();

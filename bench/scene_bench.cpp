@@ -1,7 +1,7 @@
-// Building each screen and level's scene (budget 50 ms): cold, with every image read again (the
-// texture cache emptied before each build), and warm, from the cache (as on replay). Levels
-// whose experiment is not built yet are measured on their stand-in, so each is measured as it
-// lands. Names: BM_SceneBuild/<scene>/cold|warm.
+// Building each screen and level's scene (budget 50 ms), up to the pixels its first frame draws:
+// cold, with every image read again (the texture cache emptied before each build), and warm,
+// from the cache (as on replay). Levels whose experiment is not built yet are measured on their
+// stand-in, so each is measured as it lands. Names: BM_SceneBuild/<scene>/cold|warm.
 #include <benchmark/benchmark.h>
 
 #include <functional>
@@ -75,7 +75,7 @@ void sceneBuild(benchmark::State& state, const SceneCase& c, bool cold) {
         if (cold) engine::TextureCache::instance().removeAll();
         state.ResumeTiming();
         engine::Scene* scene = c.build();
-        benchmark::DoNotOptimize(scene);
+        bench::decodeFirstFrame(scene);
         state.PauseTiming();
         engine::AutoreleasePool::instance().drain();  // the scene goes
         state.ResumeTiming();
