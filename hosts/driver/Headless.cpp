@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -239,6 +240,12 @@ public:
             if (renderer_) renderer_->setFillPixels(fill);
             engine::Director::getInstance().tick(kFrameSeconds);
             if (gl_) gl_->endFrame();
+            if (frame == 1 && options_.timeFirstFrame) {  // the first tick
+                // CLOCK_MONOTONIC, which a caller's own clock (Python's time.monotonic) also reads.
+                timespec now{};
+                clock_gettime(CLOCK_MONOTONIC, &now);
+                std::fprintf(stderr, "first frame done: %lld.%09ld\n", static_cast<long long>(now.tv_sec), now.tv_nsec);
+            }
             while (nextCapture < timeline.captures.size() && timeline.captures[nextCapture].frame <= frame) {
                 if (!capture(timeline.captures[nextCapture++], error)) return fail(error);
             }

@@ -40,7 +40,7 @@ const char* usage() {
     return "usage: balloonlab [--headless] [--window WxH] [--fullscreen] [--lang CODE] [--config-dir DIR]\n"
            "                  [--assets DIR] [--level N] [--seed N] [--script FILE|-] [--trace FILE]\n"
            "                  [--until SECONDS] [--screenshot SECONDS:FILE]... [--dump SECONDS:FILE]...\n"
-           "                  [--monkey EVENTS [--monkey-stay]] [--draw-every N] [--verbose]\n"
+           "                  [--monkey EVENTS [--monkey-stay]] [--draw-every N] [--time-first-frame] [--verbose]\n"
            "\n"
            "  --lang CODE     the device language the game is told (zh fr de es ru ko ja nl ar hi en).\n"
            "                  A language chosen in the game's own chooser is stored and outlasts --lang,\n"
@@ -50,6 +50,8 @@ const char* usage() {
            "  --verbose       engine debug lines on standard error too (otherwise only in the trace).\n"
            "  --draw-every N  headless: also fill the pixels of one frame in N (1: every frame, as a\n"
            "                  window does); without it only the frames a screenshot reads are filled.\n"
+           "  --time-first-frame  headless: once the first frame is drawn and finished, print\n"
+           "                  \"first frame done: SECONDS\" on standard error (the system's steady clock).\n"
            "  Window: Escape or Backspace is the phone's back key; on the main menu it quits.\n"
            "  The full contract: docs/driver.md.\n";
 }
@@ -119,6 +121,8 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
             o.drawEvery = n;
         } else if (a == "--monkey-stay") {
             o.monkeyStays = true;
+        } else if (a == "--time-first-frame") {
+            o.timeFirstFrame = true;
         } else if (a == "--screenshot" || a == "--dump") {
             TimedFile t;
             if (!value(v) || !parseTimed(v, t)) return fail(a + " needs SECONDS:FILE");

@@ -26,6 +26,7 @@ struct Options {
     std::optional<double> until;
     std::optional<int> monkey;             // random input events before the script
     bool monkeyStays = false;              // the monkey goes back into --level whenever it has left it
+    bool timeFirstFrame = false;           // headless: print the steady clock when the first frame is done
     int drawEvery = 0;                     // headless: also fill one frame in this many (0: only those screenshots read)
     std::vector<TimedFile> screenshots;
     std::vector<TimedFile> dumps;

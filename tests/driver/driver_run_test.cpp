@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -98,6 +99,29 @@ TEST_F(GameRun, LaunchShowsHostCallsStoredKeysSplashThenMainMenuAtOneSecond) {
     auto scenes = linesWith(read("t.jsonl"), "\"ev\":\"scene\"");
     ASSERT_EQ(scenes.size(), 2u);
     EXPECT_EQ(scenes[1], R"({"t":1.000,"f":60,"ev":"scene","name":"HelloWorld"})");
+}
+
+// --time-first-frame stamps the end of the first frame once, on the caller's steady clock: after
+// the process was started and before it ended, and before the frames after it (a longer run
+// stamps the same first frame, so it ends well before the run does).
+TEST_F(GameRun, FirstFrameIsStampedOnceOnTheSteadyClock) {
+    auto now = [] {
+        timespec t{};
+        clock_gettime(CLOCK_MONOTONIC, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+    };
+    const double before = now();
+    auto r = run("--headless --level 1 --until 3 --draw-every 1 --time-first-frame");
+    const double after = now();
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto lines = linesWith(r.err, "first frame done: ");
+    ASSERT_EQ(lines.size(), 1u) << r.err;
+    const double stamp = std::stod(lines[0].substr(lines[0].find(": ") + 2));
+    EXPECT_GT(stamp, before);
+    EXPECT_LT(stamp, after);
+    // 180 frames, every one filled at 1024 x 768, take far longer than the first alone.
+    EXPECT_LT(stamp - before, (after - before) * 0.8) << "the stamp is not the first frame's";
+    EXPECT_TRUE(linesWith(run("--headless --until 0.1").err, "first frame done").empty()) << "stamped unasked";
 }
 
 TEST_F(GameRun, StoredLanguageChoiceIsToldTwiceOnTheNextLaunch) {

@@ -97,7 +97,8 @@ TEST(DriverOptions, ParsesTheCommandLine) {
     auto r = driver::parseOptions({"--headless", "--window", "800x600", "--lang", "hi", "--config-dir", "/tmp/c",
                                    "--assets", "/a", "--level", "8", "--seed", "7", "--script", "-", "--trace",
                                    "t.jsonl", "--until", "3", "--screenshot", "2:s.png", "--screenshot",
-                                   "2.5:dir:x.png", "--dump", "1:d.json", "--monkey", "3000", "--monkey-stay", "--draw-every", "60"});
+                                   "2.5:dir:x.png", "--dump", "1:d.json", "--monkey", "3000", "--monkey-stay", "--draw-every", "60",
+                                   "--time-first-frame"});
     ASSERT_FALSE(r.error) << *r.error;
     const auto& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -115,7 +116,9 @@ TEST(DriverOptions, ParsesTheCommandLine) {
     EXPECT_EQ(*o.monkey, 3000);
     EXPECT_TRUE(o.monkeyStays);
     EXPECT_EQ(o.drawEvery, 60);
+    EXPECT_TRUE(o.timeFirstFrame);
     EXPECT_EQ(driver::parseOptions({"--headless"}).options.drawEvery, 0);
+    EXPECT_FALSE(driver::parseOptions({"--headless"}).options.timeFirstFrame);
     EXPECT_FALSE(driver::parseOptions({"--headless"}).options.monkey);
     EXPECT_FALSE(driver::parseOptions({"--headless", "--monkey", "5", "--level", "2"}).options.monkeyStays);
 }
